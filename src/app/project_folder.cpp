@@ -8,6 +8,7 @@
 #include "app/autorun_inf.h"
 #include "app/data_file_search.h"
 #include "platform/ascii_case.h"
+#include "platform/file_layer.h"
 #include "platform/host_path.h"
 
 namespace fs = std::filesystem;
@@ -18,11 +19,12 @@ bool HasExtension(const fs::path& path, const char* extension) {
     return EqualsIgnoringAsciiCase(path.extension().string(), extension);
 }
 
+// Through the file layer, so that a disc image's root is a folder like any other.
 std::vector<fs::path> FilesWithExtension(const fs::path& folder, const char* extension) {
     std::vector<fs::path> files;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (HasExtension(it->path(), extension) && IsRegularFile(it->path().string())) files.push_back(it->path());
+    for (const FileEntry& entry : FileLayer::Instance().List(folder.string())) {
+        fs::path file = folder / entry.name;
+        if (HasExtension(file, extension) && !entry.folder && IsRegularFile(file.string())) files.push_back(file);
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -77,8 +79,8 @@ ProjectChoice ChooseInFolder(const fs::path& folder) {
 
 ProjectChoice ChooseProjectExecutable(const std::string& project) {
     fs::path path = fs::absolute(project).lexically_normal();
-    std::error_code error;
-    if (fs::is_directory(path, error)) return ChooseInFolder(path);
+    std::optional<FileEntry> entry = FileLayer::Instance().Stat(path.string());
+    if (entry && entry->folder) return ChooseInFolder(path);
     if (HasExtension(path, ".cdd")) {
         for (const fs::path& executable : FilesWithExtension(path.parent_path(), ".exe")) {
             if (EqualsIgnoringAsciiCase(executable.stem().string(), path.stem().string()))

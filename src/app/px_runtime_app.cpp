@@ -177,8 +177,6 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
     QApplication application(argc, argv);
     ChosenProject chosen = OpenChosenProject(options);
     const CodePage& codePage = *chosen.codePage;
-    for (const auto& [letter, folder] : options.drives)
-        WindowsPathLayer::Instance().MapDrive(letter, std::filesystem::absolute(folder).string());
 
     EventLog log;
     log.SetCodePage(codePage);

@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "platform/host_path.h"
+#include "platform/file_layer.h"
 
 namespace {
 
@@ -38,22 +35,19 @@ protected:
 
 class FileBytes : public PositionedBytes {
 public:
-    FileBytes(int fd, std::int64_t size) : PositionedBytes(size), fd(fd) {}
-    ~FileBytes() override { close(fd); }
+    explicit FileBytes(std::unique_ptr<FileReader> file)
+        : PositionedBytes(static_cast<std::int64_t>(file->Size())), file(std::move(file)) {}
     std::int64_t Read(void* buffer, std::int64_t count) override {
-        std::int64_t done = 0;
-        auto* bytes = static_cast<unsigned char*>(buffer);
-        while (done < count) {
-            ssize_t got = pread(fd, bytes + done, static_cast<std::size_t>(count - done), position + done);
-            if (got <= 0) break;  // the end, a read error, or a file that shrank
-            done += got;
-        }
+        if (count <= 0) return 0;
+        // The end, a read error, or a file that shrank: fewer bytes or none.
+        long long got = file->ReadAt(static_cast<std::uint64_t>(position), buffer, static_cast<std::size_t>(count));
+        std::int64_t done = got > 0 ? got : 0;
         position += done;
         return done;
     }
 
 private:
-    int fd;
+    std::unique_ptr<FileReader> file;
 };
 
 class BlockBytes : public PositionedBytes {
@@ -74,14 +68,9 @@ private:
 }  // namespace
 
 std::unique_ptr<CKXByteSource> OpenFileBytes(const std::string& path) {
-    int fd = OpenRegularFile(path);
-    if (fd < 0) return nullptr;
-    struct stat status {};
-    if (fstat(fd, &status) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    return std::make_unique<FileBytes>(fd, static_cast<std::int64_t>(status.st_size));
+    std::unique_ptr<FileReader> file = FileLayer::Instance().Open(path);
+    if (!file) return nullptr;
+    return std::make_unique<FileBytes>(std::move(file));
 }
 
 std::unique_ptr<CKXByteSource> MemoryBytes(const unsigned char* data, std::size_t size) {

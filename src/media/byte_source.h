@@ -16,7 +16,8 @@ public:
     virtual std::int64_t Size() const = 0;
 };
 
-// A regular file (never a pipe or device), or nothing when it cannot be opened.
+// A regular file (never a pipe or device), on the host or in a disc image; nothing when it
+// cannot be opened.
 std::unique_ptr<CKXByteSource> OpenFileBytes(const std::string& path);
 // Bytes that live elsewhere for as long as the source.
 std::unique_ptr<CKXByteSource> MemoryBytes(const unsigned char* data, std::size_t size);

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/file_layer.h"
 
 namespace {
 
@@ -53,6 +53,12 @@ void RemoveStaleTemporaries(const TemporaryNames& names) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
+    // Nothing is ever written into a disc image, nor beside one as if it were a folder.
+    if (!FileLayer::Instance().Writable(path)) {
+        errno = EROFS;
+        if (error) *error = SystemError("cannot write", path);
+        return false;
+    }
     TemporaryNames names = TemporaryNamesOf(path);
     RemoveStaleTemporaries(names);
     std::string temporary;
@@ -109,24 +115,33 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& contents, std::string* error) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
+    const FileLayer& files = FileLayer::Instance();
+    std::optional<FileEntry> entry = files.Stat(path);
+    if (!entry) {
         if (error) *error = SystemError("cannot open", path);
         return false;
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (entry->folder) {
         if (error) *error = "cannot read " + path + ": it is a folder";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::unique_ptr<FileReader> file = files.Open(path);
+    if (!file) {
         if (error) *error = SystemError("cannot open", path);
         return false;
     }
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error) *error = SystemError("cannot read", path);
-        return false;
+    contents.assign(static_cast<std::size_t>(file->Size()), 0);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == contents.size()) contents.resize(have + 65536);
+        long long got = file->ReadAt(have, contents.data() + have, contents.size() - have);
+        if (got < 0) {
+            if (error) *error = SystemError("cannot read", path);
+            return false;
+        }
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
     }
+    contents.resize(have);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/host_path.h"
 
 #include "platform/ascii_case.h"
+#include "platform/file_layer.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,10 +34,35 @@ std::optional<std::string> FindInFolder(const std::string& folder, const std::st
     return folder == "/" ? "/" + matches.front() : folder + "/" + matches.front();
 }
 
+// Inside an image the disc's own spelling of each component, from the image's root.
+std::optional<std::string> FindLayerPathIgnoringCase(const std::string& path) {
+    const FileLayer& layer = FileLayer::Instance();
+    const std::string root = layer.ImageOf(path) + "!";
+    std::string resolved = root;
+    std::size_t start = resolved.size() + 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string component = path.substr(start, end - start);
+        start = end + 1;
+        if (component.empty() || component == ".") continue;
+        // As on a drive, the way up ends at the disc's root.
+        if (component == "..") {
+            if (resolved != root) resolved.erase(resolved.rfind('/'));
+            continue;
+        }
+        std::optional<std::string> next = layer.MatchInFolder(resolved, component);
+        if (!next) return std::nullopt;
+        resolved = *next;
+    }
+    return layer.Stat(resolved) ? std::optional<std::string>(resolved) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> FindHostPathIgnoringCase(const std::string& path) {
     if (path.empty()) return std::nullopt;
+    if (FileLayer::Instance().IsInsideImage(path)) return FindLayerPathIgnoringCase(path);
     if (Exists(path)) return path;
     std::string resolved = path[0] == '/' ? "/" : "";
     std::size_t start = 0;
@@ -59,6 +85,7 @@ std::optional<std::string> FindHostPathIgnoringCase(const std::string& path) {
 }
 
 bool HostPathExists(const std::string& path) {
+    if (FileLayer::Instance().IsInsideImage(path)) return FileLayer::Instance().Stat(path).has_value();
     struct stat info;
     return !path.empty() && stat(path.c_str(), &info) == 0;
 }
@@ -76,11 +103,16 @@ int OpenRegularFile(const std::string& path) {
 }
 
 bool IsRegularFile(const std::string& path) {
+    if (FileLayer::Instance().IsInsideImage(path)) {
+        std::optional<FileEntry> entry = FileLayer::Instance().Stat(path);
+        return entry && !entry->folder;
+    }
     struct stat info;
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::optional<std::string> ReadRegularFileStart(const std::string& path, std::size_t limit) {
+    if (FileLayer::Instance().IsInsideImage(path)) return FileLayer::Instance().ReadStart(path, limit);
     int fd = OpenRegularFile(path);
     if (fd < 0) return std::nullopt;
     std::string bytes(limit, '\0');

@@ -10,6 +10,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/atomic_file.h"
+#include "platform/host_path.h"
 #include "platform/kx_text_file.h"
 
 namespace {
@@ -152,8 +153,7 @@ bool CanBeWritten(std::string_view section, std::string_view key, std::string_vi
 
 // The whole file, or false when it is missing or not a regular file (a pipe would block).
 bool ReadIniFile(const std::string& path, std::string& contents) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
+    if (!IsRegularFile(path)) return false;
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, nullptr)) return false;
     contents.assign(bytes.begin(), bytes.end());

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/atomic_file.h"
-#include "platform/host_path.h"
+#include "platform/file_layer.h"
 
 namespace {
 
@@ -20,49 +20,22 @@ constexpr std::size_t blockSize = 1024;
 // As many links in a row as the system itself follows.
 constexpr int maxLinkDepth = 40;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor() {
-        if (fd >= 0) close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
-
-// Fills block from fd up to its size; fewer bytes only at the end of the file. -1 on an error.
-ssize_t ReadBlock(int fd, char* block, std::size_t size) {
-    std::size_t filled = 0;
-    while (filled < size) {
-        ssize_t got = read(fd, block + filled, size - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(filled);
-}
-
 }  // namespace
 
 TextFileStatus CKXTextFile::Load(const std::string& hostPath) {
     text.clear();
-    struct stat info;
-    if (hostPath.empty() || stat(hostPath.c_str(), &info) != 0) return TextFileStatus::Missing;
+    const FileLayer& files = FileLayer::Instance();
+    if (hostPath.empty() || !files.Stat(hostPath)) return TextFileStatus::Missing;
     // Only regular files: a pipe would block the script and a device might never end.
-    FileDescriptor file(OpenRegularFile(hostPath));
-    if (file.Get() < 0 || fstat(file.Get(), &info) != 0) return TextFileStatus::CannotOpen;
-    if (static_cast<std::uintmax_t>(info.st_size) > maxSize) return TextFileStatus::TooLarge;
+    std::unique_ptr<FileReader> file = files.Open(hostPath);
+    if (!file) return TextFileStatus::CannotOpen;
+    if (file->Size() > maxSize) return TextFileStatus::TooLarge;
 
     std::string loaded;
-    std::size_t total = 0;
+    std::uint64_t total = 0;
     char block[blockSize];
     for (;;) {
-        ssize_t got = ReadBlock(file.Get(), block, blockSize);
+        long long got = file->ReadAt(total, block, blockSize);
         if (got < 0) return TextFileStatus::CannotOpen;
         if (got == 0) break;
         const std::size_t size = static_cast<std::size_t>(got);
@@ -77,7 +50,8 @@ TextFileStatus CKXTextFile::Load(const std::string& hostPath) {
 }
 
 TextFileStatus CKXTextFile::Save(const std::string& hostPath, const std::string& contents) {
-    if (hostPath.empty()) return TextFileStatus::CannotWrite;
+    // A disc is read-only, as a CD is.
+    if (hostPath.empty() || !FileLayer::Instance().Writable(hostPath)) return TextFileStatus::CannotWrite;
     // The rename would replace a link by a plain file: write to the file it points at instead.
     // The link may point at a file not yet there, which is then created.
     std::filesystem::path linked = hostPath;

@@ -3,6 +3,7 @@
 #include "platform/code_page.h"
 
 #include "platform/ascii_case.h"
+#include "platform/file_layer.h"
 
 #include <dirent.h>
 #include <pwd.h>
@@ -89,6 +90,7 @@ bool Exists(const std::string& path) {
 // The entry of folder that Windows would open for name: the exact name if it exists, else the
 // first case variant in byte order.
 std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& name) {
+    if (FileLayer::Instance().IsInsideImage(folder)) return FileLayer::Instance().MatchInFolder(folder, name);
     std::string exact = Join(folder, name);
     if (Exists(exact)) return exact;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
@@ -200,8 +202,21 @@ void WindowsPathLayer::UnmapDrive(char letter) {
     if (upper == 'C') defaultDriveC = false;
 }
 
+bool WindowsPathLayer::SetCurrentFolder(const std::string& hostFolder) {
+    if (FileLayer::Instance().IsInsideImage(hostFolder)) {
+        std::lock_guard lock(mutex);
+        currentFolder = hostFolder;
+        return true;
+    }
+    if (chdir(hostFolder.c_str()) != 0) return false;
+    std::lock_guard lock(mutex);
+    currentFolder.clear();
+    return true;
+}
+
 void WindowsPathLayer::ResetDrives() {
     std::lock_guard lock(mutex);
+    currentFolder.clear();
     drives.clear();
     drives['Z'] = "/";
     defaultDriveC = true;
@@ -248,7 +263,7 @@ std::string WindowsPathLayer::ToHostPath(const std::string& windowsPath) {
         // Paths without a drive or without a root start from the current directory, seen as a
         // Windows path. "X:name" does so only when the current directory is on X:; each other
         // drive's current directory is its root, as in a fresh Windows process.
-        std::string current = ToWindowsPathLocked(CurrentDirectory());
+        std::string current = ToWindowsPathLocked(currentFolder.empty() ? CurrentDirectory() : currentFolder);
         bool currentKnown = current.size() >= 3;
         if (!hasDrive) {
             if (!currentKnown) return "";

@@ -9,7 +9,9 @@
 // once at start (the player's --drive options; a data home of their own in tests).
 //
 // Drives: Z: is the host root; C: is a per-user folder <data home>/vantorix/drive_c laid out like a
-// Windows XP system drive; more letters come from MapDrive. Letters compare ignoring case.
+// Windows XP system drive; more letters come from MapDrive. Letters compare ignoring case. A drive
+// may also be a disc image mounted in the file layer: its folder is then the image's root
+// ("IMAGE!") and its host paths are the layer's paths inside the image.
 class CodePage;
 
 class WindowsPathLayer {
@@ -29,6 +31,10 @@ public:
     void UnmapDrive(char letter);
     // Back to the drives of a fresh start: Z: is /, C: is the per-user folder under the data home.
     void ResetDrives();
+    // Makes a folder current for relative Windows paths: a host folder becomes the process's
+    // current directory; a folder inside a disc image, which no process can enter, is kept here.
+    // False when the host folder cannot be entered.
+    bool SetCurrentFolder(const std::string& hostFolder);
     // The host folder of a drive, or "" when the letter is not mapped. Creates nothing.
     std::string DriveFolder(char letter) const;
 
@@ -66,6 +72,7 @@ private:
     std::string dataHomeOverride;
     const CodePage* textCodePage = nullptr;
     std::map<char, std::string> drives;  // upper-case letter -> normalised absolute host folder
+    std::string currentFolder;           // a current folder inside a disc image, else empty
     bool defaultDriveC = true;           // C: follows the data home unless mapped explicitly
     std::string createdDriveC;           // the per-user C: folder whose layout already exists
 };

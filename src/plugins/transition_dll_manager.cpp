@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/ascii_case.h"
+#include "platform/file_layer.h"
 #include "platform/shared_library.h"
 
 namespace {
@@ -32,16 +33,39 @@ std::string ReadName(GetPluginName getName) {
     return buffer.data();
 }
 
+bool IsTransitionFile(const std::string& path) {
+    std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && EqualsIgnoringAsciiCase(path.substr(dot), ".tns");
+}
+
+// The plugins of a folder on a disc image, its sub-folders too, as deep as a disc's go.
+void AddDiscTransitionFiles(const std::string& folder, int depth, std::vector<std::string>& files) {
+    constexpr int maxDepth = 8;
+    if (depth > maxDepth) return;
+    for (const FileEntry& entry : FileLayer::Instance().List(folder)) {
+        std::string path = JoinLayerPath(folder, entry.name);
+        if (entry.folder) {
+            AddDiscTransitionFiles(path, depth + 1, files);
+        } else if (IsTransitionFile(path)) {
+            files.push_back(path);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> TransitionFilesIn(const std::string& folder) {
     std::vector<std::string> files;
+    if (FileLayer::Instance().IsInsideImage(folder)) {
+        AddDiscTransitionFiles(folder, 0, files);
+        std::sort(files.begin(), files.end());
+        return files;
+    }
     std::error_code error;
     std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
                                                      error);
     for (std::filesystem::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
-        std::string extension = it->path().extension().string();
-        if (EqualsIgnoringAsciiCase(extension, ".tns")) files.push_back(it->path().string());
+        if (IsTransitionFile(it->path().string())) files.push_back(it->path().string());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -55,6 +79,12 @@ void CKXTransitionDLLManager::Scan(const std::string& folder) {
 
 void CKXTransitionDLLManager::ScanAlso(const std::string& folder) {
     for (const std::string& path : TransitionFilesIn(folder)) {
+        // Code is never run from a disc image: it would have to be copied out first, and a disc's
+        // plugins were made for another system anyway.
+        if (FileLayer::Instance().IsInsideImage(path)) {
+            skipped.push_back({path, "not loaded from a disc image"});
+            continue;
+        }
         CKXSharedLibrary library;
         std::string error;
         if (!library.Open(path, error)) {

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
+#include "platform/file_layer.h"
 #include "project/zip_crypto.h"
 #include "project/zip_dir.h"
+#include "project/zip_file_source.h"
 #include "project/zip_handles.h"
 
 namespace {
@@ -103,7 +105,7 @@ int CKXUnzipToMemory::ExtractEntry(const std::string& archivePath, const std::st
         if (!IsRegularFile(archivePath)) return 2;
 
         int openError = 0;
-        ZipHandle archive(zip_open(archivePath.c_str(), ZIP_RDONLY, &openError));
+        ZipHandle archive(OpenArchiveForReading(archivePath, openError));
         if (!archive) return 2;
 
         zip_uint64_t index = 0;
@@ -148,9 +150,8 @@ int CKXUnzipToMemory::ExtractEntry(const std::string& archivePath, const std::st
 }
 
 bool EntrySizesPossible(const std::string& archivePath, const CKXZipEntryInfo& entry) {
-    std::error_code ec;
-    const std::uintmax_t archiveSize = std::filesystem::file_size(archivePath, ec);
-    return !ec && entry.compressedSize <= archiveSize &&
+    std::optional<FileEntry> archive = FileLayer::Instance().Stat(archivePath);
+    return archive && !archive->folder && entry.compressedSize <= archive->size &&
            entry.uncompressedSize <= std::uint64_t{entry.compressedSize} * maxDeflateRatio + ratioSlack;
 }
 

@@ -1,6 +1,9 @@
 #include "project/zip_dir.h"
 
 #include "platform/ascii_case.h"
+#include "platform/file_layer.h"
+#include "platform/host_path.h"
+#include "project/zip_file_source.h"
 #include "project/zip_handles.h"
 
 #include <zip.h>
@@ -56,14 +59,11 @@ int CKXZipDir::ReadDirectory(const std::string& archivePath, const std::string& 
     try {
         // Some libzip versions open a zero-length file as an empty archive; a data file is
         // never empty. A directory or a pipe is no archive either, and a pipe could block.
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(archivePath, ec) || std::filesystem::file_size(archivePath, ec) == 0 ||
-            ec) {
-            return 1;
-        }
+        std::optional<FileEntry> file = FileLayer::Instance().Stat(archivePath);
+        if (!file || file->folder || file->size == 0 || !IsRegularFile(archivePath)) return 1;
 
         int openError = 0;
-        ZipHandle archive(zip_open(archivePath.c_str(), ZIP_RDONLY, &openError));
+        ZipHandle archive(OpenArchiveForReading(archivePath, openError));
         if (!archive) return 2;
 
         const std::string_view spec = StripQuotes(fileSpec);

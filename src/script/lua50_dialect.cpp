@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "platform/file_layer.h"
 #include "platform/host_path.h"
+#include "platform/reader_stdio.h"
 #include "script/lua_engine.h"
 #include "script/lua_patterns.h"
 
@@ -239,12 +242,12 @@ namespace {
 // Reads a whole file; false when it cannot be read.
 bool ReadFileText(const std::string& hostPath, std::string& text) {
     // Only regular files: a named pipe would block the player until someone writes to it.
-    int descriptor = OpenRegularFile(hostPath);
-    if (descriptor < 0) return false;
+    std::unique_ptr<FileReader> file = FileLayer::Instance().Open(hostPath);
+    if (!file) return false;
     char buffer[65536];
-    ssize_t got = 0;
-    while ((got = read(descriptor, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-    close(descriptor);
+    long long got = 0;
+    while ((got = file->ReadAt(text.size(), buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
     return got == 0;
 }
 
@@ -535,10 +538,80 @@ int TableRemove(lua_State* L) {
     return 1;
 }
 
+// What a wrapped file function does with a path inside a disc image.
+enum class OnDisc {
+    Read,    // io.open and io.lines: read in place; a write fails as on a CD
+    Change,  // os.remove and os.rename: fail as on a CD
+};
+
+// The results of a file function that failed as the io library reports it: nil, the message
+// and the system's error number.
+int PushFileFailure(lua_State* L, const char* name, int error) {
+    lua_pushnil(L);
+    lua_pushfstring(L, "%s: %s", name, std::strerror(error));
+    lua_pushinteger(L, error);
+    return 3;
+}
+
+// A file of Lua's io library: the library's own metatable, and an environment whose "__close"
+// its close and collector call.
+int CloseStdioFile(lua_State* L) {
+    auto* file = static_cast<FILE**>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    bool closed = std::fclose(*file) == 0;
+    *file = nullptr;
+    if (closed) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    return PushFileFailure(L, "file", errno);
+}
+
+FILE** NewStdioFile(lua_State* L) {
+    auto* file = static_cast<FILE**>(lua_newuserdata(L, sizeof(FILE*)));
+    *file = nullptr;
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    lua_setmetatable(L, -2);
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, CloseStdioFile);
+    lua_setfield(L, -2, "__close");
+    lua_setfenv(L, -2);
+    return file;
+}
+
+// io.open or io.lines of a file on a disc image, whose name is argument 1: the file, or nil and
+// a message. io.lines gives the file's line iterator, as f:lines() does.
+int OpenDiscFile(lua_State* L, bool lines) {
+    const char* name = lua_tostring(L, 1);
+    const char* mode = luaL_optstring(L, 2, "r");
+    if (std::strpbrk(mode, "wa+")) return PushFileFailure(L, name, EROFS);
+    FILE** file = NewStdioFile(L);
+    {
+        std::string host = ScriptHostPath(name);
+        *file = OpenReaderAsStdio(FileLayer::Instance().Open(host));
+    }
+    if (!*file) return PushFileFailure(L, name, ENOENT);
+    if (!lines) return 1;
+    lua_getfield(L, -1, "lines");
+    lua_insert(L, -2);
+    lua_call(L, 1, 1);
+    return 1;
+}
+
 // Calls the wrapped library function (upvalue 1) with the file name arguments given by the
-// other upvalues turned into host paths.
+// other upvalues turned into host paths. A file on a disc image is read in place (upvalue 3:
+// OnDisc), and nothing on a disc is changed.
 int WithHostPaths(lua_State* L) {
     int count = static_cast<int>(lua_tonumber(L, lua_upvalueindex(2)));
+    auto onDisc = static_cast<OnDisc>(lua_tointeger(L, lua_upvalueindex(3)));
+    int discArgument = 0;
+    for (int i = 1; i <= count && i <= lua_gettop(L) && discArgument == 0; ++i) {
+        if (lua_type(L, i) == LUA_TSTRING && FileLayer::Instance().IsInsideImage(ScriptHostPath(lua_tostring(L, i))))
+            discArgument = i;
+    }
+    if (discArgument != 0) {
+        if (onDisc == OnDisc::Change) return PushFileFailure(L, lua_tostring(L, discArgument), EROFS);
+        return OpenDiscFile(L, lua_tointeger(L, lua_upvalueindex(4)) != 0);
+    }
     for (int i = 1; i <= count && i <= lua_gettop(L); ++i) {
         if (lua_type(L, i) != LUA_TSTRING) continue;
         bool pushed = false;
@@ -555,11 +628,14 @@ int WithHostPaths(lua_State* L) {
     return CallWrapped(L);
 }
 
-void WrapWithHostPaths(lua_State* L, const char* table, const char* name, int pathArguments) {
+void WrapWithHostPaths(lua_State* L, const char* table, const char* name, int pathArguments, OnDisc onDisc,
+                       bool lines = false) {
     lua_getfield(L, LUA_GLOBALSINDEX, table);
     lua_getfield(L, -1, name);
     lua_pushnumber(L, pathArguments);
-    lua_pushcclosure(L, WithHostPaths, 2);
+    lua_pushinteger(L, static_cast<lua_Integer>(onDisc));
+    lua_pushboolean(L, lines);
+    lua_pushcclosure(L, WithHostPaths, 4);
     lua_setfield(L, -2, name);
     lua_pop(L, 1);
 }
@@ -629,8 +705,8 @@ void InstallLua50Dialect(lua_State* L, lua_CFunction patternWatch) {
     lua_setfield(L, -2, "mod");
     lua_pop(L, 1);
 
-    WrapWithHostPaths(L, "io", "open", 1);
-    WrapWithHostPaths(L, "io", "lines", 1);
-    WrapWithHostPaths(L, "os", "remove", 1);
-    WrapWithHostPaths(L, "os", "rename", 2);
+    WrapWithHostPaths(L, "io", "open", 1, OnDisc::Read);
+    WrapWithHostPaths(L, "io", "lines", 1, OnDisc::Read, true);
+    WrapWithHostPaths(L, "os", "remove", 1, OnDisc::Change);
+    WrapWithHostPaths(L, "os", "rename", 2, OnDisc::Change);
 }

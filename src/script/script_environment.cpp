@@ -6,6 +6,7 @@
 
 #include "platform/kx_registry.h"
 #include "platform/special_folders.h"
+#include "platform/windows_paths.h"
 #include "script/environment_tables.h"
 #include "script/lua50_dialect.h"
 #include "script/lua_engine.h"
@@ -70,7 +71,7 @@ void CBuiltInVariableSetter::Set() {
     const std::string& sourceFolder = engine.document.ExeFolder();
     engine.SetGlobalString("_SourceFolder", sourceFolder);
     std::string host = ScriptHostPath(sourceFolder);
-    if (!host.empty() && chdir(host.c_str()) != 0) {
+    if (!host.empty() && !WindowsPathLayer::Instance().SetCurrentFolder(host)) {
         // The folder is where the data file was found; a failure leaves relative paths where
         // they were, which is all that can be done.
     }

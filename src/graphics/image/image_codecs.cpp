@@ -1,8 +1,5 @@
 #include "graphics/image/image_codecs.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -12,7 +9,7 @@
 #include <utility>
 
 #include "graphics/image/codec_families.h"
-#include "platform/host_path.h"
+#include "platform/file_layer.h"
 
 namespace image_codec {
 
@@ -22,10 +19,6 @@ bool StartsWith(Bytes bytes, std::initializer_list<std::uint8_t> signature, std:
     if (bytes.size() < offset + signature.size()) return false;
     return std::equal(signature.begin(), signature.end(), bytes.begin() + offset);
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // A Windows metafile: the placeable header's key, or a bare header (memory or disk type, nine
 // words long, version 1 or 3).
@@ -191,20 +184,21 @@ void FillGreyPalette(Raster& raster, int bits) {
 
 int Source::OpenFile(const std::string& path) {
     Close();
-    // A named pipe in the place of a picture must not block the player.
-    int descriptor = OpenRegularFile(path);
-    std::unique_ptr<std::FILE, FileCloser> file(descriptor >= 0 ? fdopen(descriptor, "rb") : nullptr);
-    if (descriptor >= 0 && !file) close(descriptor);
-    struct stat info;
-    if (!file || fstat(fileno(file.get()), &info) != 0 || static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
-        return kErrorCannotOpen;
-    }
+    // Never a named pipe in the place of a picture, which would block the player.
+    std::unique_ptr<FileReader> file = FileLayer::Instance().Open(path);
+    if (!file || file->Size() > kMaxFileBytes) return kErrorCannotOpen;
     try {
-        owned.resize(static_cast<std::size_t>(info.st_size));
+        owned.resize(static_cast<std::size_t>(file->Size()));
     } catch (const std::bad_alloc&) {
         return kErrorOutOfMemory;
     }
-    if (!owned.empty() && std::fread(owned.data(), 1, owned.size(), file.get()) != owned.size()) {
+    std::size_t have = 0;
+    while (have < owned.size()) {
+        long long got = file->ReadAt(have, owned.data() + have, owned.size() - have);
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    if (have != owned.size()) {
         owned.clear();
         return kErrorCannotOpen;
     }

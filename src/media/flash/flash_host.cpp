@@ -1,5 +1,7 @@
 #include "media/flash/flash_host.h"
 
+#include "media/flash/layer_file_device.h"
+
 #include <memory>
 
 #include "platform/host_path.h"
@@ -46,7 +48,9 @@ bool CKXFlashHost::Load(std::string& error) {
 
 std::unique_ptr<CKXFlashWindow> CKXFlashHost::CreateWindow(const FlashWindowSetup& setup, std::string& error) {
     std::unique_ptr<CKXFlashWindow> window;
-    if (Load(error)) window.reset(create(setup, rufflePath.c_str(), &error));
+    FlashWindowSetup served = setup;
+    served.openFile = OpenLayerFileDevice;
+    if (Load(error)) window.reset(create(served, rufflePath.c_str(), &error));
     if (!window && setup.log) setup.log({"unavailable", setup.movieFile, error});
     return window;
 }

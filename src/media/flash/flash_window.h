@@ -7,6 +7,7 @@
 
 #include "media/flash_control.h"
 
+class QIODevice;
 class QWidget;
 
 // What a Flash player window is made with: where it goes, and where it reports.
@@ -22,6 +23,9 @@ struct FlashWindowSetup {
     std::function<void()> onFailed;
     // The movie's host path, which every log entry names.
     std::string movieFile;
+    // Opens a file the player is given (a host path, or one inside a disc image) for reading, as
+    // a device the caller owns; null when it cannot be read. The host fills it in.
+    std::function<QIODevice*(const std::string& hostPath)> openFile;
     // What the log hears: "ready" (the load state, as its number), "fscommand", "error" (the
     // player's message), and from the host "unavailable".
     std::function<void(const FlashLogEntry&)> log;

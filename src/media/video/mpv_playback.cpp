@@ -1,5 +1,7 @@
 #include "media/video/mpv_playback.h"
 
+#include "media/video/mpv_disc_stream.h"
+
 #include <mpv/client.h>
 #include <mpv/render.h>
 
@@ -130,7 +132,9 @@ bool CMpvPlayback::Open(const std::string& hostPath, std::string& error) {
         this);
     mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
 
-    const char* command[] = {"loadfile", hostPath.c_str(), nullptr};
+    AddDiscStreams(mpv);
+    const std::string loaded = MpvPathOf(hostPath);
+    const char* command[] = {"loadfile", loaded.c_str(), nullptr};
     if (mpv_command(mpv, command) < 0) {
         error = "the file could not be opened";
         Close();

@@ -141,7 +141,7 @@ bool CRuffleFlashWindow::PutDeviceFont(bool) {
 bool CRuffleFlashWindow::PutMovie(const std::string& hostPath) {
     CRuffleWebProfile& profile = CRuffleWebProfile::Instance();
     if (!movieAddress.isEmpty()) profile.RemoveMovie(movieAddress);
-    movieAddress = profile.AddMovie(QString::fromStdString(hostPath));
+    movieAddress = profile.AddMovie(hostPath, setup.openFile);
     settings["url"] = "vxflash://player" + movieAddress;
     ruffleState = -1;
     frameCount = 0;

@@ -51,8 +51,15 @@ public:
             if (path.endsWith(".js")) type = "text/javascript";
             if (path.endsWith(".wasm")) type = "application/wasm";
         } else if (path.startsWith("/movie/")) {
-            file = owner.MovieFile(path);
-            type = "application/x-shockwave-flash";
+            // A movie may be on a disc image: it is read through the player's files, in place.
+            QIODevice* movie = owner.OpenMovie(path);
+            if (!movie) {
+                job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                return;
+            }
+            movie->setParent(job);
+            job->reply("application/x-shockwave-flash", movie);
+            return;
         }
         auto* device = new QFile(file, job);
         if (file.isEmpty() || !QFileInfo(file).isFile() || !device->open(QIODevice::ReadOnly)) {
@@ -128,9 +135,9 @@ CRuffleWebProfile::CRuffleWebProfile(const QString& ruffle) : rufflePath(ruffle)
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
 }
 
-QString CRuffleWebProfile::AddMovie(const QString& hostPath) {
+QString CRuffleWebProfile::AddMovie(const std::string& hostPath, MovieOpener open) {
     QString address = "/movie/" + QString::number(nextMovie++) + ".swf";
-    movies[address] = hostPath;
+    movies[address] = {hostPath, std::move(open)};
     return address;
 }
 
@@ -138,8 +145,10 @@ void CRuffleWebProfile::RemoveMovie(const QString& address) {
     movies.remove(address);
 }
 
-QString CRuffleWebProfile::MovieFile(const QString& address) const {
-    return movies.value(address);
+QIODevice* CRuffleWebProfile::OpenMovie(const QString& address) const {
+    auto found = movies.find(address);
+    if (found == movies.end() || !found->open) return nullptr;
+    return found->open(found->hostPath);
 }
 
 CRufflePage* CRuffleWebProfile::NewPage() {

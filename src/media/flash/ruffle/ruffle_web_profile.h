@@ -3,9 +3,12 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class QObject;
+class QIODevice;
 class QWebEngineProfile;
 class CRufflePage;
 
@@ -19,10 +22,13 @@ public:
     static CRuffleWebProfile& Instance();
     QWebEngineProfile* Profile() const { return profile; }
 
+    // Opens a movie's file for reading (the player's own file layer does it), as a device.
+    using MovieOpener = std::function<QIODevice*(const std::string& hostPath)>;
     // The address a movie is served under; the host path never reaches the page.
-    QString AddMovie(const QString& hostPath);
+    QString AddMovie(const std::string& hostPath, MovieOpener open);
     void RemoveMovie(const QString& address);
-    QString MovieFile(const QString& address) const;
+    // The movie at address opened for reading, or null.
+    QIODevice* OpenMovie(const QString& address) const;
     const QString& RufflePath() const { return rufflePath; }
 
     // A page for a new window: a spare one, warmed up if one is, else a new one.
@@ -43,7 +49,11 @@ private:
     // The parent of every page, kept or in use.
     QObject* pages = nullptr;
     QWebEngineProfile* profile = nullptr;
-    QMap<QString, QString> movies;
+    struct Movie {
+        std::string hostPath;
+        MovieOpener open;
+    };
+    QMap<QString, Movie> movies;
     int nextMovie = 1;
     std::vector<CRufflePage*> spares;
 };

@@ -1,0 +1,120 @@
+#include "platform/file_layer.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/ascii_case.h"
+
+namespace {
+
+constexpr const char* imageMark = "!";
+
+std::string AbsoluteImagePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+}
+
+}  // namespace
+
+FileLayer& FileLayer::Instance() {
+    static FileLayer layer;
+    return layer;
+}
+
+std::string FileLayer::Mount(const std::string& imageHostPath, std::shared_ptr<FileSource> source) {
+    std::string image = AbsoluteImagePath(imageHostPath);
+    std::lock_guard lock(mutex);
+    images[image] = std::move(source);
+    return image + imageMark;
+}
+
+void FileLayer::Unmount(const std::string& imageHostPath) {
+    std::lock_guard lock(mutex);
+    images.erase(AbsoluteImagePath(imageHostPath));
+}
+
+void FileLayer::UnmountAll() {
+    std::lock_guard lock(mutex);
+    images.clear();
+}
+
+FileLayer::Place FileLayer::Find(const std::string& path) const {
+    std::lock_guard lock(mutex);
+    if (!images.empty()) {
+        std::size_t mark = path.find(imageMark);
+        while (mark != std::string::npos) {
+            if (mark + 1 == path.size() || path[mark + 1] == '/') {
+                auto found = images.find(path.substr(0, mark));
+                if (found != images.end()) {
+                    // A disc taken out of the drive: its image gone from where it was.
+                    struct stat info;
+                    bool present = stat(found->first.c_str(), &info) == 0;
+                    return {present ? found->second : nullptr, found->first,
+                            mark + 1 < path.size() ? path.substr(mark + 1) : "/"};
+                }
+            }
+            mark = path.find(imageMark, mark + 1);
+        }
+    }
+    return {host, "", path};
+}
+
+std::string FileLayer::ImageOf(const std::string& path) const {
+    return Find(path).image;
+}
+
+bool FileLayer::Writable(const std::string& path) const {
+    Place place = Find(path);
+    return place.source && place.source->Writable();
+}
+
+std::optional<FileEntry> FileLayer::Stat(const std::string& path) const {
+    Place place = Find(path);
+    if (!place.source || path.empty()) return std::nullopt;
+    return place.source->Stat(place.inner);
+}
+
+std::vector<FileEntry> FileLayer::List(const std::string& path) const {
+    Place place = Find(path);
+    if (!place.source || path.empty()) return {};
+    return place.source->List(place.inner);
+}
+
+std::unique_ptr<FileReader> FileLayer::Open(const std::string& path) const {
+    Place place = Find(path);
+    if (!place.source || path.empty()) return nullptr;
+    return place.source->Open(place.inner);
+}
+
+std::optional<std::string> FileLayer::ReadStart(const std::string& path, std::size_t limit) const {
+    std::unique_ptr<FileReader> reader = Open(path);
+    if (!reader) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(limit, reader->Size())), '\0');
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        long long got = reader->ReadAt(have, bytes.data() + have, bytes.size() - have);
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    bytes.resize(have);
+    return bytes;
+}
+
+std::optional<std::string> FileLayer::MatchInFolder(const std::string& folder, const std::string& name) const {
+    std::string exact = JoinLayerPath(folder, name);
+    if (Stat(exact)) return exact;
+    std::optional<std::string> best;
+    for (const FileEntry& entry : List(folder)) {
+        if (EqualsIgnoringAsciiCase(entry.name, name) && (!best || entry.name < *best)) best = entry.name;
+    }
+    if (!best) return std::nullopt;
+    return JoinLayerPath(folder, *best);
+}
+
+std::string JoinLayerPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
