@@ -25,6 +25,7 @@
 #include "app/script_watch.h"
 #include "engine/px_runtime_doc.h"
 #include "media/sound_system.h"
+#include "platform/disc_copy_out.h"
 #include "platform/host_path.h"
 #include "platform/kx_registry.h"
 #include "platform/qt/qt_font_registration.h"
@@ -46,6 +47,20 @@ public:
 
 private:
     CKXDLLPluginManager& plugins;
+};
+
+// Files of a disc image copied out for another program are told in the log, for the run.
+class DiscCopyLog {
+public:
+    explicit DiscCopyLog(EventLog& log) {
+        DiscFiles::SetReport([&log](const DiscCopyOut& copy) {
+            log.Write({{"ev", "disc"}, {"action", "copy"}, {"file", copy.source}, {"copy", copy.copy},
+                       {"alone", copy.alone}});
+        });
+    }
+    ~DiscCopyLog() { DiscFiles::SetReport(nullptr); }
+    DiscCopyLog(const DiscCopyLog&) = delete;
+    DiscCopyLog& operator=(const DiscCopyLog&) = delete;
 };
 
 // The folder the user started the player in: the run makes the project's folder current, and the
@@ -185,6 +200,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
         return 2;
     }
     log.Start();
+    DiscCopyLog discCopies(log);
     RunDeadline deadline(application, log, options.timeoutMilliseconds);
     PlayerDialogs dialogs(options, log, codePage);
     // A run that cannot start shows why and ends.

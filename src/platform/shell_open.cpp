@@ -1,6 +1,8 @@
 #include "platform/shell_open.h"
 
 #include "platform/ascii_case.h"
+#include "platform/disc_copy_out.h"
+#include "platform/file_layer.h"
 #include "platform/process_runner.h"
 
 #include <chrono>
@@ -74,9 +76,12 @@ int ShellExecuteVerb(const std::string& verb, const std::string& target, const s
         return kRunNoAssociation;
     }
 
-    if (!workingFolder.empty()) {
+    // Another program cannot enter a disc image: the tools get absolute paths and need no
+    // working folder there.
+    std::string folder = FileLayer::Instance().IsInsideImage(workingFolder) ? std::string() : workingFolder;
+    if (!folder.empty()) {
         struct stat info;
-        if (stat(workingFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             return kRunPathNotFound;
         }
     }
@@ -86,9 +91,9 @@ int ShellExecuteVerb(const std::string& verb, const std::string& target, const s
     if (mail || target.find("://") != std::string::npos) {
         if (action == Verb::Print) return kRunNoAssociation;
         if (mail && !FindProgramOnPath("xdg-email").empty()) {
-            return RunOpener("xdg-email", target, workingFolder);
+            return RunOpener("xdg-email", target, folder);
         }
-        return RunOpener("xdg-open", target, workingFolder);
+        return RunOpener("xdg-open", target, folder);
     }
 
     // The tools get an absolute path: it cannot be taken for an option, and it does not depend
@@ -99,21 +104,28 @@ int ShellExecuteVerb(const std::string& verb, const std::string& target, const s
     path = std::filesystem::absolute(path, error);
     if (error) return kRunPathNotFound;
     std::string hostPath = path.string();
+    // A document on a disc image is handed on as a real file, copied out to the cache.
+    if (FileLayer::Instance().IsInsideImage(hostPath)) {
+        std::optional<FileEntry> entry = FileLayer::Instance().Stat(hostPath);
+        if (!entry) return FileLayer::Instance().Stat(path.parent_path().string()) ? kRunFileNotFound : kRunPathNotFound;
+        hostPath = DiscFiles::HostCopyOf(hostPath);
+        if (hostPath.empty()) return kRunNoAssociation;
+    }
 
     Kind kind = KindOf(hostPath);
     switch (action) {
         case Verb::Open:
             if (kind == Kind::Missing) return kRunFileNotFound;
             if (kind == Kind::MissingFolder) return kRunPathNotFound;
-            return RunOpener("xdg-open", hostPath, workingFolder);
+            return RunOpener("xdg-open", hostPath, folder);
         case Verb::Explore:
             if (kind != Kind::Folder) return kRunPathNotFound;
-            return RunOpener("xdg-open", hostPath, workingFolder);
+            return RunOpener("xdg-open", hostPath, folder);
         case Verb::Print:
             if (kind == Kind::Missing) return kRunFileNotFound;
             if (kind == Kind::MissingFolder) return kRunPathNotFound;
             if (kind == Kind::Folder) return kRunNoAssociation;
-            return RunOpener("lp", hostPath, workingFolder);
+            return RunOpener("lp", hostPath, folder);
     }
     return kRunNoAssociation;
 }

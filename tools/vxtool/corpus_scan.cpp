@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iomanip>
+#include <algorithm>
 #include <map>
 #include <ostream>
 
@@ -10,6 +11,9 @@
 
 #include "data_file_report.h"
 #include "platform/ascii_case.h"
+#include "platform/disc/disc_image_source.h"
+#include "platform/disc_image_kind.h"
+#include "platform/file_layer.h"
 #include "platform/host_path.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +106,43 @@ bool IsDataFileName(const fs::path& path) {
     return EqualsIgnoringAsciiCase(path.extension().string(), ".cdd");
 }
 
+bool HasExtension(const fs::path& path, std::initializer_list<const char*> extensions) {
+    std::string extension = path.extension().string();
+    for (const char* candidate : extensions) {
+        if (EqualsIgnoringAsciiCase(extension, candidate)) return true;
+    }
+    return false;
+}
+
+// The names disc images go by; their content decides whether they are one. A .bin beside its
+// .cue is the same disc as the .cue, scanned once.
+bool MayBeDiscImage(const fs::path& path) {
+    if (!HasExtension(path, {".iso", ".img", ".bin", ".cue", ".nrg", ".toc", ".mdf"})) return false;
+    if (HasExtension(path, {".bin"})) {
+        std::error_code error;
+        for (const fs::directory_entry& sibling : fs::directory_iterator(path.parent_path(), error)) {
+            if (HasExtension(sibling.path(), {".cue"}) &&
+                EqualsIgnoringAsciiCase(sibling.path().stem().string(), path.stem().string()))
+                return false;
+        }
+    }
+    return LooksLikeDiscImage(path.string());
+}
+
+// Every data file of a folder inside a disc image, as deep as a disc's folders go.
+void FindDataFilesOnDisc(const std::string& folder, int depth, std::vector<std::string>& found) {
+    constexpr int maxDepth = 64;
+    if (depth > maxDepth) return;
+    for (const FileEntry& entry : FileLayer::Instance().List(folder)) {
+        std::string path = JoinLayerPath(folder, entry.name);
+        if (entry.folder) {
+            FindDataFilesOnDisc(path, depth + 1, found);
+        } else if (IsDataFileName(entry.name)) {
+            found.push_back(path);
+        }
+    }
+}
+
 }  // namespace
 
 int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::ostream& out, std::ostream& errors) {
@@ -109,14 +150,29 @@ int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::
     Progress progress(options.progress, errors);
     long long dataFiles = 0, unreadableFolders = 0;
     int status = 0;
-    auto report = [&](const std::string& file) {
+    auto report = [&](const std::string& file, const std::string& image = "") {
         Json line = ReportDataFile(file, options.report, codePage);
+        if (!image.empty()) line["image"] = image;
         ++dataFiles;
         if (options.summary) {
             summary.Add(line);
         } else {
             out << JsonLine(line) << "\n";
         }
+    };
+    // The menus on a disc image: each one a row, read in place from the image.
+    auto reportImage = [&](const std::string& image) {
+        std::string error;
+        std::string root = MountDiscImage(image, error);
+        if (root.empty()) {
+            errors << "vxtool: " << error << "\n";
+            return;
+        }
+        std::vector<std::string> found;
+        FindDataFilesOnDisc(root, 0, found);
+        std::sort(found.begin(), found.end());
+        for (const std::string& file : found) report(file, image);
+        FileLayer::Instance().Unmount(image);
     };
     for (const std::string& root : options.roots) {
         std::error_code error;
@@ -128,7 +184,9 @@ int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::
         }
         if (!fs::is_directory(kind)) {
             // A FIFO or a device would block or never end.
-            if (IsRegularFile(root)) {
+            if (IsRegularFile(root) && LooksLikeDiscImage(root)) {
+                reportImage(fs::absolute(root).lexically_normal().string());
+            } else if (IsRegularFile(root)) {
                 report(root);
             } else {
                 errors << "vxtool: " << root << ": neither a folder nor a regular file\n";
@@ -153,6 +211,8 @@ int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::
                 }
             } else if (IsDataFileName(entry.path()) && IsRegularFile(entry.path().string())) {
                 report(entry.path().string());
+            } else if (entry.is_regular_file(entryError) && MayBeDiscImage(entry.path())) {
+                reportImage(entry.path().string());
             }
             it.increment(entryError);
             if (entryError) {
