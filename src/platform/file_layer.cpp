@@ -104,10 +104,10 @@ std::optional<std::string> FileLayer::ReadStart(const std::string& path, std::si
 }
 
 std::optional<std::string> FileLayer::MatchInFolder(const std::string& folder, const std::string& name) const {
-    std::string exact = JoinLayerPath(folder, name);
-    if (Stat(exact)) return exact;
+    // A disc's own look-ups ignore case already: its listing gives the names as it spells them.
     std::optional<std::string> best;
     for (const FileEntry& entry : List(folder)) {
+        if (entry.name == name) return JoinLayerPath(folder, name);
         if (EqualsIgnoringAsciiCase(entry.name, name) && (!best || entry.name < *best)) best = entry.name;
     }
     if (!best) return std::nullopt;
