@@ -68,7 +68,9 @@ DiscImageKind DiscImageKindOf(const std::string& hostPath) {
     // Raw sectors: the sync pattern, then mode 1 (data at 16) or mode 2 form 1 (data at 24).
     static const char sync[12] = {0, '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', 0};
     if (start->size() >= 12 && std::memcmp(start->data(), sync, 12) == 0) return DiscImageKind::RawTrack;
-    if (static_cast<std::uint64_t>(info.st_size) < maxSheetBytes) return SheetKind(*start);
+    if (static_cast<std::uint64_t>(info.st_size) < maxSheetBytes) {
+        if (DiscImageKind sheet = SheetKind(*start); sheet != DiscImageKind::None) return sheet;
+    }
     if (HasNeroFooter(hostPath, static_cast<std::uint64_t>(info.st_size))) return DiscImageKind::Nero;
     return DiscImageKind::None;
 }

@@ -1,0 +1,164 @@
+#include "platform/file_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/atomic_file.h"
+#include "platform/disc/disc_image_source.h"
+#include "platform/disc_image_kind.h"
+#include "platform/host_path.h"
+#include "platform/ini_file.h"
+#include "platform/kx_text_file.h"
+#include "platform/reader_stdio.h"
+#include "platform/windows_paths.h"
+#include "temp_folder.h"
+
+namespace {
+
+// A menu's disc as an ISO image, mounted in the file layer for the test and let go after it.
+class FileLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xorriso >/dev/null") != 0) GTEST_SKIP() << "xorriso is missing";
+        folder.Write("disc/autorun.inf", "[autorun]\r\nopen=Menu.exe\r\n");
+        folder.Write("disc/Setup/Read Me.txt", "on the disc\r\n");
+        folder.Write("disc/Setup/menu.ini", "[Menu]\r\nTitle=Blue\r\n");
+        std::string command = "xorriso -as mkisofs -quiet -J -R -o '" + (folder / "Disc One.iso") + "' '" +
+                              (folder / "disc") + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string error;
+        root = MountDiscImage(folder / "Disc One.iso", error);
+        ASSERT_FALSE(root.empty()) << error;
+    }
+    void TearDown() override {
+        FileLayer::Instance().UnmountAll();
+        WindowsPathLayer::Instance().ResetDrives();
+    }
+    TempFolder folder;
+    std::string root;
+};
+
+TEST_F(FileLayerTest, FilesOfAMountedImageAreReadInPlaceUnderImageBangPath) {
+    const FileLayer& files = FileLayer::Instance();
+    EXPECT_EQ(root, folder / "Disc One.iso!");
+    EXPECT_EQ(files.ImageOf(root + "/Setup"), folder / "Disc One.iso");
+    EXPECT_TRUE(files.Stat(root)->folder);
+    ASSERT_TRUE(files.Stat(root + "/SETUP/read me.TXT"));
+    EXPECT_EQ(files.Stat(root + "/SETUP/read me.TXT")->size, 13u);
+    EXPECT_EQ(files.ReadStart(root + "/Setup/Read Me.txt", 100), "on the disc\r\n");
+    EXPECT_EQ(files.ReadStart(root + "/Setup/Read Me.txt", 2), "on");
+    EXPECT_FALSE(files.Open(root + "/Setup")) << "a folder is no file";
+    EXPECT_EQ(files.List(root).size(), 2u);
+    // The disc's own spelling, as the host's path helpers give it for host paths.
+    EXPECT_EQ(FindHostPathIgnoringCase(root + "/setup/READ ME.TXT"), root + "/Setup/Read Me.txt");
+    EXPECT_EQ(FindHostPathIgnoringCase(root + "/setup/../Setup/./menu.INI"), root + "/Setup/menu.ini");
+    EXPECT_EQ(FindHostPathIgnoringCase(root + "/../../autorun.inf"), root + "/autorun.inf") << "above the root";
+    EXPECT_TRUE(IsRegularFile(root + "/AUTORUN.INF"));
+    EXPECT_FALSE(IsRegularFile(root + "/setup"));
+    EXPECT_TRUE(HostPathExists(root + "/setup"));
+    EXPECT_EQ(ReadRegularFileStart(root + "/autorun.inf", 9), "[autorun]");
+
+    // Lua's io reads it through a stdio stream of its own.
+    std::FILE* file = OpenReaderAsStdio(files.Open(root + "/Setup/Read Me.txt"));
+    ASSERT_TRUE(file);
+    char line[32] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, file));
+    EXPECT_STREQ(line, "on the disc\r\n");
+    EXPECT_EQ(std::fseek(file, 3, SEEK_SET), 0);
+    EXPECT_EQ(std::fgetc(file), 't');
+    EXPECT_EQ(std::fputc('x', file), EOF) << "the stream is read-only";
+    std::fclose(file);
+}
+
+TEST_F(FileLayerTest, NothingIsWrittenIntoOrBesideAnImage) {
+    EXPECT_FALSE(FileLayer::Instance().Writable(root + "/new.txt"));
+    EXPECT_TRUE(FileLayer::Instance().Writable(folder / "new.txt"));
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(root + "/new.txt", "x", &error));
+    EXPECT_NE(error.find("Read-only"), std::string::npos) << error;
+    EXPECT_EQ(CKXTextFile::Save(root + "/Setup/Read Me.txt", "x"), TextFileStatus::CannotWrite);
+    CKXTextFile text;
+    ASSERT_EQ(text.Load(root + "/Setup/Read Me.txt"), TextFileStatus::Ok);
+    EXPECT_EQ(text.Text(), "on the disc\r\n");
+    CKXIniFile ini(root + "/Setup/menu.ini");
+    std::string value;
+    EXPECT_TRUE(ini.GetString("menu", "title", "none", 100, value));
+    EXPECT_EQ(value, "Blue");
+    EXPECT_FALSE(ini.SetString("Menu", "Title", "Red"));
+    EXPECT_TRUE(ini.GetString("Menu", "Title", "none", 100, value));
+    EXPECT_EQ(value, "Blue");
+    // Nothing appeared beside the image as a folder of its name.
+    EXPECT_FALSE(std::filesystem::exists(folder / "Disc One.iso!"));
+}
+
+TEST_F(FileLayerTest, AnImageTakenAwayIsADiscOutOfItsDrive) {
+    std::filesystem::rename(folder / "Disc One.iso", folder / "elsewhere.iso");
+    EXPECT_FALSE(FileLayer::Instance().Stat(root + "/autorun.inf"));
+    EXPECT_FALSE(HostPathExists(root + "/autorun.inf"));
+    EXPECT_FALSE(FileLayer::Instance().Open(root + "/autorun.inf"));
+    std::filesystem::rename(folder / "elsewhere.iso", folder / "Disc One.iso");
+    EXPECT_TRUE(HostPathExists(root + "/autorun.inf")) << "put back";
+}
+
+TEST_F(FileLayerTest, OnlyMountedImagesCount) {
+    // A host folder whose name ends in "!" beside an image of the same name that is not mounted.
+    folder.Write("plain.iso!/file.txt", "host");
+    EXPECT_EQ(FileLayer::Instance().ImageOf(folder / "plain.iso!/file.txt"), "");
+    EXPECT_EQ(FileLayer::Instance().ReadStart(folder / "plain.iso!/file.txt", 10), "host");
+    FileLayer::Instance().Unmount(folder / "Disc One.iso");
+    EXPECT_FALSE(FileLayer::Instance().Stat(root + "/autorun.inf"));
+}
+
+TEST_F(FileLayerTest, AnImageIsADriveOfWindowsPaths) {
+    WindowsPathLayer& paths = WindowsPathLayer::Instance();
+    ASSERT_TRUE(paths.MapDrive('D', root));
+    struct Case {
+        const char* windows;
+        std::string host;
+    };
+    for (const Case& c : {Case{"d:\\setup\\READ ME.TXT", root + "/Setup/Read Me.txt"}, Case{"D:\\", root},
+                          Case{"D:\\..\\..\\Setup\\menu.ini", root + "/Setup/menu.ini"},
+                          Case{"D:\\Setup\\new.txt", root + "/Setup/new.txt"}}) {
+        EXPECT_EQ(paths.ToHostPath(c.windows), c.host) << c.windows;
+    }
+    EXPECT_EQ(paths.ToWindowsPath(root + "/Setup/Read Me.txt"), "D:\\Setup\\Read Me.txt");
+    EXPECT_EQ(paths.ToWindowsPath(root), "D:\\");
+    // The current folder on the disc, which no process can enter, for relative paths.
+    ASSERT_TRUE(paths.SetCurrentFolder(root + "/Setup"));
+    EXPECT_EQ(paths.ToHostPath("read me.txt"), root + "/Setup/Read Me.txt");
+    EXPECT_EQ(paths.ToHostPath("..\\autorun.inf"), root + "/autorun.inf");
+}
+
+TEST(DiscImageKindTest, ToldByContentNotName) {
+    TempFolder folder;
+    std::string iso(40000, '\0');
+    iso.replace(16 * 2048 + 1, 5, "CD001");
+    std::string raw(40000, '\0');
+    raw.replace(0, 12, std::string("\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0", 12));
+    std::string nero(5000, '\0');
+    nero.replace(nero.size() - 8, 4, "NER5");
+    struct Case {
+        const char* name;
+        std::string content;
+        DiscImageKind kind;
+    };
+    for (const Case& c : {
+             Case{"disc.dat", iso, DiscImageKind::Iso},
+             Case{"track.raw", raw, DiscImageKind::RawTrack},
+             Case{"sheet.txt", "FILE \"a.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n",
+                  DiscImageKind::CueSheet},
+             Case{"disc.toc", "CD_ROM\nTRACK MODE1\nDATAFILE \"a.bin\"\n", DiscImageKind::TocFile},
+             Case{"disc.nrg", nero, DiscImageKind::Nero},
+             Case{"named.iso", std::string(40000, 'x'), DiscImageKind::None},
+             Case{"notes.cue", "a file of tracks, in words only", DiscImageKind::None},
+             Case{"empty.iso", "", DiscImageKind::None},
+         }) {
+        EXPECT_EQ(DiscImageKindOf(folder.Write(c.name, c.content)), c.kind) << c.name;
+    }
+    EXPECT_EQ(DiscImageKindOf(folder.path), DiscImageKind::None) << "a folder";
+    EXPECT_EQ(DiscImageKindOf(folder / "missing.iso"), DiscImageKind::None);
+}
+
+}  // namespace
