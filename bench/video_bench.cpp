@@ -3,7 +3,9 @@
 //   - from the open to its first picture on screen, and from Play to the next one;
 //   - pictures shown and dropped over 10 s of playback, and the processor time it took, as a
 //     share of one core;
-//   - the processor time of 3 s with the movie paused.
+//   - the processor time of 3 s with the movie paused;
+//   - the open, the first picture and a seek to 10 s, from the folder and from a disc image of
+//     it, in turns (medians of 5 each).
 //
 //   vx_bench_video [FOLDER]   (default: a fresh folder under the temporary directory)
 #include <sys/resource.h>
@@ -19,7 +21,11 @@
 #include <filesystem>
 #include <string>
 
+#include <algorithm>
+#include <vector>
+
 #include "media/video/direct_show_player_wnd.h"
+#include "platform/disc/disc_image_source.h"
 
 namespace {
 
@@ -44,6 +50,59 @@ double WaitForPicture(const CDirectShowPlayerWnd& player, std::int64_t count) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     return clock.nsecsElapsed() / 1e6;
+}
+
+struct StartTimes {
+    double firstPicture = 0;  // from the open
+    double seekPicture = 0;   // from a seek to 10 s to its picture
+};
+
+StartTimes MeasureStart(const std::string& movie) {
+    VideoPlayerSetup setup;
+    setup.controllerShown = false;
+    setup.audio = false;
+    CDirectShowPlayerWnd player(nullptr, setup);
+    player.resize(800, 450);
+    player.show();
+    StartTimes times;
+    QElapsedTimer clock;
+    clock.start();
+    if (!player.LoadMovie(movie)) std::abort();
+    times.firstPicture = clock.nsecsElapsed() / 1e6 + WaitForPicture(player, 0);
+    std::int64_t before = player.FramesShown();
+    clock.restart();
+    player.SeekTo(10);
+    times.seekPicture = clock.nsecsElapsed() / 1e6 + WaitForPicture(player, before);
+    return times;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The same movie from its folder and from a disc image holding it, in turns.
+void CompareWithDiscImage(const std::filesystem::path& folder, const std::string& movie) {
+    std::string image = (folder / "bench.iso").string();
+    std::string command =
+        "xorriso -as mkisofs -quiet -J -R -o '" + image + "' -graft-points 'bench.mp4=" + movie + "' >/dev/null 2>&1";
+    std::string error, root;
+    if (std::system(command.c_str()) != 0 || (root = MountDiscImage(image, error)).empty()) {
+        std::fprintf(stderr, "vx_bench_video: no disc image to compare with (xorriso?) %s\n", error.c_str());
+        return;
+    }
+    std::vector<double> folderStart, folderSeek, discStart, discSeek;
+    for (int round = 0; round < 5; ++round) {
+        StartTimes fromFolder = MeasureStart(movie), fromDisc = MeasureStart(root + "/bench.mp4");
+        folderStart.push_back(fromFolder.firstPicture);
+        folderSeek.push_back(fromFolder.seekPicture);
+        discStart.push_back(fromDisc.firstPicture);
+        discSeek.push_back(fromDisc.seekPicture);
+    }
+    std::printf("open to first picture: %.0f ms from the folder, %.0f ms from a disc image\n", Median(folderStart),
+                Median(discStart));
+    std::printf("seek to 10 s to its picture: %.0f ms from the folder, %.0f ms from a disc image\n", Median(folderSeek),
+                Median(discSeek));
 }
 
 }  // namespace
@@ -102,5 +161,6 @@ int main(int argc, char** argv) {
                 shown, dropped, processor / 10 * 100);
     std::printf("dropped before the 10 s began: %lld\n", static_cast<long long>(droppedBefore));
     std::printf("3 s paused: %.3f s of processor time\n", idle);
+    CompareWithDiscImage(folder, movie);
     return 0;
 }

@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the disc image reader as an image file: every folder it lists (to a
-// bounded depth and count) is walked and every file read whole and at an odd offset. A file
-// never reads more bytes than its size.
+// Feeds arbitrary bytes to the file layer as a disc image: the image is mounted, every folder it
+// lists (to a bounded depth and count) is walked through the layer, each name is looked up again
+// ignoring case, and every file is read whole and at an odd offset. A file never reads more bytes
+// than its size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,25 +9,29 @@
 #include <vector>
 
 #include "fuzz_scratch_file.h"
-#include "platform/disc/disc_image.h"
+#include "platform/disc/disc_image_source.h"
+#include "platform/file_layer.h"
+#include "platform/host_path.h"
 
 namespace {
 
-void Walk(const CDiscImage& image, const std::string& folder, int depth, int& budget) {
+void Walk(const std::string& folder, int depth, int& budget) {
+    const FileLayer& files = FileLayer::Instance();
     if (depth > 8) return;
-    for (const CDiscImage::Entry& entry : image.List(folder)) {
+    for (const FileEntry& entry : files.List(folder)) {
         if (--budget < 0) return;
-        std::string path = folder + "/" + entry.name;
+        std::string path = JoinLayerPath(folder, entry.name);
+        FindHostPathIgnoringCase(path);
         if (entry.folder) {
-            Walk(image, path, depth + 1, budget);
+            Walk(path, depth + 1, budget);
             continue;
         }
-        std::optional<CDiscImage::File> file = image.OpenFile(path);
+        std::unique_ptr<FileReader> file = files.Open(path);
         if (!file) continue;
         std::vector<unsigned char> buffer(8192);
-        long long read = image.Read(*file, 0, buffer.data(), buffer.size());
-        if (read > static_cast<long long>(std::min<std::uint64_t>(file->size, buffer.size()))) std::abort();
-        image.Read(*file, 3000, buffer.data(), 100);
+        long long read = file->ReadAt(0, buffer.data(), buffer.size());
+        if (read > static_cast<long long>(std::min<std::uint64_t>(file->Size(), buffer.size()))) std::abort();
+        file->ReadAt(3000, buffer.data(), 100);
     }
 }
 
@@ -36,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = ScratchPath("vx_fuzz_disc_image", ".iso");
     if (!WriteScratch(path, data, size)) return 0;
     std::string error;
-    std::unique_ptr<CDiscImage> image = CDiscImage::Open(path, error);
-    if (!image) return 0;
+    std::string root = MountDiscImage(path, error);
+    if (root.empty()) return 0;
     int budget = 200;
-    Walk(*image, "", 0, budget);
+    Walk(root, 0, budget);
+    FileLayer::Instance().UnmountAll();
     return 0;
 }

@@ -37,4 +37,12 @@ done
 [ "$(xdg-mime query default application/x-vantorix-cdd)" = "vantorix.desktop" ] ||
     fail "the desktop opens data files with $(xdg-mime query default application/x-vantorix-cdd)"
 
+# CD images, told by their content: the player is offered among the programs that open them.
+command -v xorriso >/dev/null || { echo "xorriso is missing"; exit 1; }
+mkdir -p disc && echo x >disc/file.txt && xorriso -as mkisofs -quiet -o disc.iso disc >/dev/null 2>&1 || fail "make disc.iso"
+[ "$(type_of disc.iso)" = "application/x-cd-image" ] || fail "disc.iso is $(type_of disc.iso)"
+# Here the player is the only program there is for them, so the desktop picks it.
+[ "$(xdg-mime query default application/x-cd-image)" = "vantorix.desktop" ] ||
+    fail "the player is not offered for CD images: $(xdg-mime query default application/x-cd-image)"
+
 finish "desktop files"

@@ -12,7 +12,7 @@ command -v ffmpeg >/dev/null || { echo "ffmpeg is missing"; exit 1; }
 mkdir -p disc/Setup/Docs disc/Vantorix/Modules fakebin
 convert -size 40x40 xc:'#FF0000' disc/Setup/red.png || fail "make red.png"
 "$bin/vx_sound_tool" tone disc/Setup/tone.wav 0.3 440 22050 || fail "make tone.wav"
-ffmpeg -loglevel error -f lavfi -i "color=blue:s=160x120:r=25:d=1" -c:v mpeg1video disc/Setup/Blue.mpg || fail "make Blue.mpg"
+ffmpeg -loglevel error -f lavfi -i "color=blue:s=160x120:r=25:d=3" -c:v mpeg4 disc/Setup/Blue.avi || fail "make Blue.avi"
 printf 'notes on the disc\r\n' >disc/Setup/Notes.txt
 printf 'greeting = "hello from the module"\n' >disc/Vantorix/Modules/greet.lua
 printf '<html><img src="logo.png"></html>' >disc/Setup/Docs/Readme.htm
@@ -36,7 +36,8 @@ cat >menu.json <<JSON
   "pageObjects": [
    {"typeCode": 3, "objectName": "Red", "rect": [10, 10, 50, 50], "image": {"imageFile": "SETUP\\\\RED.PNG"}},
    {"typeCode": 5, "objectName": "V", "rect": [100, 10, 260, 130], "objectEvents": [],
-    "video": {"file": "setup\\\\blue.mpg", "controllerStyle": 0}}]},
+    "video": {"file": "setup\\\\blue.avi", "controllerStyle": 0}},
+   $(label Seek "[300, 200, 380, 220]" "Video.Pause('V') Video.Seek('V', SEEK_SPECIFIC, 2) Debug.Print('at ' .. string.format('%.1f', Video.GetCurrentPos('V')) .. ' of ' .. string.format('%.0f', Video.GetLength('V')) .. ';')")]},
   {"pageName": "Two"}]}
 JSON
 "$bin/vxtool" pack menu.json -o disc/Menu.cdd || fail "pack"
@@ -50,18 +51,18 @@ SH
 chmod +x fakebin/xdg-open
 export OPENED=$work/opened.txt XDG_CACHE_HOME=$work/cache
 
-printf 'wait 1200\nshot shot.png\nclose\n' >steps.txt
+printf 'wait 1200\nshot shot.png\nclick 310 205\nwait 300\nclose\n' >steps.txt
 PATH="$work/fakebin:$PATH" "$bin/vantorix" --headless --audio-out sound.wav --replay steps.txt --log log.jsonl \
     --timeout 20000 "Disc One.iso"
 status=$?
 [ "$status" -eq 0 ] || fail "the run from the image ended with status $status"
 got=$(debug_texts log.jsonl)
-expected='hello from the module;D:\\ D:;notes on the disc\r\n;io notes on the disc\r;write 1902;io write nil;open 0;'
+expected='hello from the module;D:\\ D:;notes on the disc\r\n;io notes on the disc\r;write 1902;io write nil;open 0;at 2.0 of 3;'
 [ "$got" = "$expected" ] || fail "the menu said '$got', not '$expected'"
 [ "$(shot_pixel shot.png 20 20)" = "255,0,0" ] || fail "the picture is not shown: $(shot_pixel shot.png 20 20)"
 IFS=, read -r r g b < <(shot_pixel shot.png 180 70)
 [ "$r" -lt 30 ] && [ "$g" -lt 30 ] && [ "$b" -gt 220 ] || fail "the video is not shown: $r,$g,$b"
-grep -q '"ev":"video","action":"open","file":"'"$work"'/Disc One.iso!/Setup/Blue.mpg"' log.jsonl ||
+grep -q '"ev":"video","action":"open","file":"'"$work"'/Disc One.iso!/Setup/Blue.avi"' log.jsonl ||
     fail "the video's file is not named IMAGE!/PATH: $(grep '"ev":"video"' log.jsonl | head -1)"
 read -r first last < <("$bin/vx_sound_tool" span sound.wav)
 [ -n "$first" ] && [ "$first" != none ] || fail "the sound on the image is not heard"
