@@ -54,7 +54,10 @@ class DiscCopyLog {
 public:
     explicit DiscCopyLog(EventLog& log) {
         DiscFiles::SetReport([&log](const DiscCopyOut& copy) {
-            log.Write({{"ev", "disc"}, {"action", "copy"}, {"file", copy.source}, {"copy", copy.copy},
+            log.Write({{"ev", "disc"},
+                       {"action", "copy"},
+                       {"file", copy.source},
+                       {"copy", copy.copy},
                        {"alone", copy.alone}});
         });
     }

@@ -107,7 +107,8 @@ int ShellExecuteVerb(const std::string& verb, const std::string& target, const s
     // A document on a disc image is handed on as a real file, copied out to the cache.
     if (FileLayer::Instance().IsInsideImage(hostPath)) {
         std::optional<FileEntry> entry = FileLayer::Instance().Stat(hostPath);
-        if (!entry) return FileLayer::Instance().Stat(path.parent_path().string()) ? kRunFileNotFound : kRunPathNotFound;
+        if (!entry)
+            return FileLayer::Instance().Stat(path.parent_path().string()) ? kRunFileNotFound : kRunPathNotFound;
         hostPath = DiscFiles::HostCopyOf(hostPath);
         if (hostPath.empty()) return kRunNoAssociation;
     }

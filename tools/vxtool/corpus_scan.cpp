@@ -1,9 +1,9 @@
 #include "corpus_scan.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iomanip>
-#include <algorithm>
 #include <map>
 #include <ostream>
 
