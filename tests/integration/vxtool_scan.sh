@@ -111,4 +111,31 @@ if [ -d corpus/locked ] && as_nobody test -x "$bin/vxtool" -a -r "$work/corpus";
 fi
 [ -d corpus/locked ] && chmod 755 corpus/locked
 
+# Menus inside disc images: one row each, read in place, with the image named; the .bin beside
+# its .cue is the same disc and is not scanned again; an image given alone is scanned too.
+if command -v xorriso >/dev/null; then
+    mkdir -p images/disc/Setup/assets
+    cp corpus/good/GOOD.CDD images/disc/Setup/
+    cp corpus/good/assets/* images/disc/Setup/assets/
+    xorriso -as mkisofs -quiet -J -R -o images/menus.iso images/disc >/dev/null 2>&1 || fail "make menus.iso"
+    cp images/menus.iso images/track.bin
+    printf 'FILE "track.bin" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n' >images/track.cue
+    rm -r images/disc
+    before=$(find images | sort | md5sum)
+    "$bin/vxtool" scan "$work/images" >images.jsonl 2>stderr.txt || fail "the scan of images: $(cat stderr.txt)"
+    $py - "$work/images" images.jsonl <<'PY' || fail "the rows of the images"
+import json, sys
+folder, rows = sys.argv[1], [json.loads(line) for line in open(sys.argv[2])]
+files = sorted(row["file"] for row in rows)
+assert files == [folder + "/menus.iso!/Setup/GOOD.CDD", folder + "/track.cue!/Setup/GOOD.CDD"], files
+for row in rows:
+    assert row["image"] == row["file"].split("!/")[0], row
+    assert row["reads"] and row["missingMedia"] == 0, row
+    assert all(m["exists"] for m in row["media"]), row["media"]
+PY
+    [ "$(find images | sort | md5sum)" = "$before" ] || fail "the scan wrote into the images' folder"
+    "$bin/vxtool" scan images/menus.iso >one.jsonl 2>stderr.txt || fail "the scan of one image: $(cat stderr.txt)"
+    grep -q '"file":"images/menus.iso!/Setup/GOOD.CDD","image":"images/menus.iso"' one.jsonl || fail "one image: $(cat one.jsonl)"
+fi
+
 finish "vxtool scan"

@@ -150,9 +150,16 @@ int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::
     Progress progress(options.progress, errors);
     long long dataFiles = 0, unreadableFolders = 0;
     int status = 0;
-    auto report = [&](const std::string& file, const std::string& image = "") {
+    auto report = [&](const std::string& file, const std::string& image = "", const std::string& shown = "") {
         Json line = ReportDataFile(file, options.report, codePage);
-        if (!image.empty()) line["image"] = image;
+        if (!image.empty()) {
+            // A menu on a disc image: the image as the scan found it, after the file.
+            Json onDisc{{"file", shown}, {"image", image}};
+            for (auto& [key, value] : line.items()) {
+                if (key != "file") onDisc[key] = std::move(value);
+            }
+            line = std::move(onDisc);
+        }
         ++dataFiles;
         if (options.summary) {
             summary.Add(line);
@@ -171,7 +178,8 @@ int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::
         std::vector<std::string> found;
         FindDataFilesOnDisc(root, 0, found);
         std::sort(found.begin(), found.end());
-        for (const std::string& file : found) report(file, image);
+        // The rows name the image as the scan found it, as they do files in folders.
+        for (const std::string& file : found) report(file, image, image + file.substr(root.size() - 1));
         FileLayer::Instance().Unmount(image);
     };
     for (const std::string& root : options.roots) {
@@ -185,7 +193,7 @@ int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::
         if (!fs::is_directory(kind)) {
             // A FIFO or a device would block or never end.
             if (IsRegularFile(root) && LooksLikeDiscImage(root)) {
-                reportImage(fs::absolute(root).lexically_normal().string());
+                reportImage(root);
             } else if (IsRegularFile(root)) {
                 report(root);
             } else {

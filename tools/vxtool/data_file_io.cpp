@@ -1,7 +1,6 @@
 #include "data_file_io.h"
 
-#include <sys/stat.h>
-
+#include "platform/host_path.h"
 #include "project/archive_error.h"
 #include "project/unzip_to_memory.h"
 #include "project/vantorix_project.h"
@@ -9,8 +8,7 @@
 
 std::vector<std::uint8_t> ReadDataFileEntry(const std::string& path, const char* entryName, const std::string& password,
                                             bool required) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) throw ToolError(path + ": no such file");
+    if (!HostPathExists(path)) throw ToolError(path + ": no such file");
     ArchiveEntryResult result = ReadArchiveEntry(path, entryName, password.c_str());
     switch (result.status) {
         case ArchiveEntryStatus::Ok:

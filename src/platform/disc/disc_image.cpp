@@ -48,22 +48,38 @@ std::vector<std::string> Components(const std::string& path) {
 }
 
 // The .bin of a .cue whose first track is a data track of 2,048-byte sectors; empty otherwise.
+// The file is the one its FILE command names, beside the .cue (libcdio's own guess is the .cue's
+// name with another extension).
 std::string IsoSectorsBinOf(const std::string& cuePath) {
-    char* bin = cdio_is_cuefile(cuePath.c_str());
-    if (!bin) return {};
-    std::string binPath = bin;
-    free(bin);
     // A cue sheet is a few lines; what a file holds past its first 64 KiB is no cue sheet's.
     std::string text(64 * 1024, '\0');
     std::ifstream cue(cuePath, std::ios::binary);
     cue.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(cue.gcount()));
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::size_t track = text.find("TRACK");
-    if (track == std::string::npos) return {};
-    std::string line = text.substr(track, text.find_first_of("\r\n", track) - track);
-    bool isoSectors = line.find("MODE1/2048") != std::string::npos;
-    return isoSectors && access(binPath.c_str(), R_OK) == 0 ? binPath : std::string();
+    std::string binName;
+    bool isoSectors = false;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        line.erase(0, first);
+        std::string upper = line;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (binName.empty() && upper.rfind("FILE ", 0) == 0) {
+            std::size_t open = line.find('"'), close = line.rfind('"');
+            binName = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1)
+                                                                : line.substr(5, line.find(' ', 5) - 5);
+        } else if (upper.rfind("TRACK ", 0) == 0) {
+            isoSectors = upper.find("MODE1/2048") != std::string::npos;
+            break;
+        }
+    }
+    if (!isoSectors || binName.empty() || binName.find('/') != std::string::npos) return {};
+    std::string binPath = (std::filesystem::path(cuePath).parent_path() / binName).string();
+    return access(binPath.c_str(), R_OK) == 0 ? binPath : std::string();
 }
 
 struct StatList {

@@ -144,6 +144,12 @@ TEST_F(DiscImageTest, BinCueImagesInBothSectorLayouts) {
         EXPECT_EQ(image->List("/").size(), 2u) << c.mode;
     }
     std::string error;
+    // A sheet of another name than its track's, whose track's name holds the word TRACK.
+    std::filesystem::rename(folder / "disc 2048.bin", folder / "TRACK one.bin");
+    folder.Write("sheet.cue", "FILE \"TRACK one.bin\" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n");
+    auto named = CDiscImage::Open(folder / "sheet.cue", error);
+    ASSERT_TRUE(named) << error;
+    EXPECT_TRUE(named->Stat("SETUP/EMPTY.TXT"));
     folder.Write("lost.cue", "FILE \"nowhere.bin\" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n");
     EXPECT_FALSE(CDiscImage::Open(folder / "lost.cue", error)) << "a .cue whose .bin is missing";
 }
