@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -18,6 +20,7 @@
 #include "graphics/image/cis_image_ex.h"
 #include "platform/ascii_case.h"
 #include "platform/code_page.h"
+#include "platform/file_layer.h"
 #include "platform/qt/virtual_keys.h"
 #include "script/project_files.h"
 #include "view/px_runtime_view.h"
@@ -36,10 +39,22 @@ bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
     return false;
 }
 
-// The icon in a file, or none when the file cannot be read or holds no icon.
+// The icon in a file (on the host or on a disc image), every size it holds; none when the file
+// cannot be read or holds no icon.
 QIcon ReadableIcon(const std::string& path) {
-    if (path.empty() || access(path.c_str(), R_OK) != 0) return {};
-    QIcon icon(QString::fromStdString(path));
+    // Icon files are a few kilobytes; one of many megabytes is no icon.
+    constexpr std::size_t maxIconBytes = 4 << 20;
+    std::optional<std::string> bytes = FileLayer::Instance().ReadStart(path, maxIconBytes);
+    if (path.empty() || !bytes) return {};
+    QByteArray data = QByteArray::fromStdString(*bytes);
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    QIcon icon;
+    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon.availableSizes().isEmpty() ? QIcon() : icon;
 }
 
