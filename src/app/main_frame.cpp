@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QImageReader>
 #include <QIcon>
+#include <QImageReader>
 #include <QMenu>
 #include <QSystemTrayIcon>
 

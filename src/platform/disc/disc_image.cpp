@@ -47,17 +47,18 @@ std::vector<std::string> Components(const std::string& path) {
     return parts;
 }
 
-// The .bin of a .cue whose first track is a data track of 2,048-byte sectors; empty otherwise.
-// The file is the one its FILE command names, beside the .cue (libcdio's own guess is the .cue's
-// name with another extension).
-std::string IsoSectorsBinOf(const std::string& cuePath) {
-    // A cue sheet is a few lines; what a file holds past its first 64 KiB is no cue sheet's.
+// The file of a cue sheet's or a cdrdao TOC file's first track when that is a data track; empty
+// otherwise. The file is the one the sheet names (FILE, or DATAFILE in a TOC), beside the sheet:
+// libcdio's own guess is the sheet's name with another extension, and its TOC driver takes the
+// sizes of sectors wrongly (2,352 bytes for MODE1, whose sectors hold 2,048).
+std::string DataTrackFileOf(const std::string& sheetPath) {
+    // A sheet is a few lines; what a file holds past its first 64 KiB is no sheet's.
     std::string text(64 * 1024, '\0');
-    std::ifstream cue(cuePath, std::ios::binary);
-    cue.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(cue.gcount()));
-    std::string binName;
-    bool isoSectors = false;
+    std::ifstream sheet(sheetPath, std::ios::binary);
+    sheet.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(sheet.gcount()));
+    std::string fileName;
+    bool inFirstTrack = false, data = false;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
@@ -68,18 +69,25 @@ std::string IsoSectorsBinOf(const std::string& cuePath) {
         line.erase(0, first);
         std::string upper = line;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (binName.empty() && upper.rfind("FILE ", 0) == 0) {
+        bool names = upper.rfind("FILE ", 0) == 0 || upper.rfind("DATAFILE ", 0) == 0;
+        if (names && fileName.empty()) {
             std::size_t open = line.find('"'), close = line.rfind('"');
-            binName = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1)
-                                                                : line.substr(5, line.find(' ', 5) - 5);
+            std::size_t word = line.find(' ') + 1;
+            fileName = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1)
+                                                                 : line.substr(word, line.find(' ', word) - word);
+            // In a TOC file the track comes before its file: the first track's file ends the look.
+            if (inFirstTrack) break;
         } else if (upper.rfind("TRACK ", 0) == 0) {
-            isoSectors = upper.find("MODE1/2048") != std::string::npos;
-            break;
+            if (inFirstTrack) break;
+            inFirstTrack = true;
+            data = upper.find("MODE1") != std::string::npos || upper.find("MODE2") != std::string::npos;
+            // In a cue sheet the file comes first: its first track says all.
+            if (!fileName.empty()) break;
         }
     }
-    if (!isoSectors || binName.empty() || binName.find('/') != std::string::npos) return {};
-    std::string binPath = (std::filesystem::path(cuePath).parent_path() / binName).string();
-    return access(binPath.c_str(), R_OK) == 0 ? binPath : std::string();
+    if (!data || fileName.empty() || fileName.find('/') != std::string::npos) return {};
+    std::string path = (std::filesystem::path(sheetPath).parent_path() / fileName).string();
+    return access(path.c_str(), R_OK) == 0 ? path : std::string();
 }
 
 struct StatList {
@@ -98,6 +106,7 @@ struct CDiscImage::Handle {
     CdIo_t* cdio = nullptr;
     std::uint64_t imageBytes = 0;  // how much the image holds at most
     std::uint64_t rootBytes = 0;   // the size of the root folder's listing
+    bool rawFrames = false;        // an ISO 9660 file of 2,352-byte frames, found by the library
     ~Handle() {
         if (iso) iso9660_close(iso);
         if (cdio) cdio_destroy(cdio);
@@ -115,6 +124,14 @@ struct CDiscImage::Handle {
         if (root) iso9660_stat_free(root);
     }
     bool ReadSectors(void* out, lsn_t lsn, std::size_t count) const {
+        // The library reads several sectors of raw frames as if they were packed: one at a time.
+        if (iso && rawFrames && count > 1) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!ReadSectors(static_cast<unsigned char*>(out) + i * sectorSize, lsn + static_cast<lsn_t>(i), 1))
+                    return false;
+            }
+            return true;
+        }
         if (iso)
             return iso9660_iso_seek_read(iso, out, lsn, static_cast<long>(count)) ==
                    static_cast<long>(count * sectorSize);
@@ -155,11 +172,11 @@ std::unique_ptr<CDiscImage> CDiscImage::Open(const std::string& hostPath, std::s
         if (access(cue, R_OK) == 0) source = cue;
         free(cue);
     }
-    // libcdio reads every .bin as 2,352-byte sectors: a data track of 2,048-byte ones is an ISO
-    // 9660 file under another name, read as one.
-    if (std::string bin = IsoSectorsBinOf(source); !bin.empty()) {
-        image->handle->imageBytes = std::filesystem::file_size(bin, unknown);
-        image->handle->iso = iso9660_open_ext(bin.c_str(), ISO_EXTENSION_ALL);
+    // A sheet whose first track is data of 2,048-byte sectors: its file is an ISO 9660 file.
+    std::string track = DataTrackFileOf(source);
+    if (!track.empty()) {
+        image->handle->imageBytes = std::filesystem::file_size(track, unknown);
+        image->handle->iso = iso9660_open_ext(track.c_str(), ISO_EXTENSION_ALL);
         if (image->handle->iso) return opened();
     }
     for (driver_id_t driver : {DRIVER_BINCUE, DRIVER_NRG, DRIVER_CDRDAO}) {
@@ -172,6 +189,15 @@ std::unique_ptr<CDiscImage> CDiscImage::Open(const std::string& hostPath, std::s
             return opened();
         }
         cdio_destroy(cdio);
+    }
+    // Raw frames the image drivers did not take (a TOC's MODE1_RAW track, which the library's TOC
+    // driver misreads): the library finds the ISO 9660 data in the frames itself. Folders of more
+    // than one sector may not list then: the library reads their sectors as if packed.
+    if (!track.empty()) {
+        constexpr unsigned int fuzz = 20;
+        image->handle->iso = iso9660_open_fuzzy_ext(track.c_str(), ISO_EXTENSION_ALL, fuzz);
+        image->handle->rawFrames = true;
+        if (image->handle->iso) return opened();
     }
     error = "cannot read " + hostPath + " as a CD-ROM image";
     return nullptr;

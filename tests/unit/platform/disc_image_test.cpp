@@ -120,6 +120,55 @@ std::string RawMode1Track(const std::string& iso) {
     return raw;
 }
 
+// The same as a mode 2 form 1 track: the sync pattern, the address and mode 2, the subheader
+// twice, the data, and room for the error codes.
+std::string RawMode2Track(const std::string& iso) {
+    std::string raw = RawMode1Track(iso), track;
+    for (std::size_t at = 0; at < raw.size(); at += 2352) {
+        std::string sector = raw.substr(at, 16);
+        sector[15] = 2;
+        sector += std::string("\0\0\x08\0\0\0\x08\0", 8) + raw.substr(at + 16, 2048) + std::string(280, '\0');
+        track += sector;
+    }
+    return track;
+}
+
+TEST_F(DiscImageTest, CueSheetsAndTocFilesOfEveryTrackLayout) {
+    std::string iso = FileContents(MakeImage("menu.iso", "-J -R"));
+    std::string audio(2352 * 300, '\0');
+    struct Case {
+        const char* sheet;
+        std::string text;
+        const char* track;  // the data file's name
+        std::string data;
+    };
+    const std::string index = "    INDEX 01 00:00:00\r\n";
+    for (const Case& c : {
+             Case{"mode2.cue", "FILE \"mode2.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n" + index, "mode2.bin",
+                  RawMode2Track(iso)},
+             Case{"mixed.cue",
+                  "FILE \"mixed.bin\" BINARY\r\n  TRACK 01 MODE1/2048\r\n" + index +
+                      "  TRACK 02 AUDIO\r\n    INDEX 01 00:05:00\r\n",
+                  "mixed.bin", iso + audio},
+             Case{"mixed raw.cue",
+                  "FILE \"mixed raw.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n" + index +
+                      "  TRACK 02 AUDIO\r\n    INDEX 01 00:05:00\r\n",
+                  "mixed raw.bin", RawMode1Track(iso) + audio},
+             Case{"disc.toc", "CD_ROM\n\nTRACK MODE1\nDATAFILE \"data.iso\"\n", "data.iso", iso},
+             Case{"raw.toc", "CD_ROM\n\nTRACK MODE1_RAW\nDATAFILE \"raw.bin\"\n", "raw.bin", RawMode1Track(iso)},
+         }) {
+        folder.Write(c.track, c.data);
+        std::string error;
+        auto image = CDiscImage::Open(folder.Write(c.sheet, c.text), error);
+        ASSERT_TRUE(image) << c.sheet << ": " << error;
+        std::optional<CDiscImage::File> movie = image->OpenFile("Setup/Video Clips/Blue Movie.mpg");
+        ASSERT_TRUE(movie) << c.sheet;
+        std::string buffer(5000, '\0');
+        ASSERT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << c.sheet;
+        EXPECT_TRUE(buffer == Counting(5000)) << c.sheet << ": the bytes differ";
+    }
+}
+
 TEST_F(DiscImageTest, BinCueImagesInBothSectorLayouts) {
     std::string iso = FileContents(MakeImage("menu.iso", "-J -R"));
     struct Case {
