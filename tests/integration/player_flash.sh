@@ -118,4 +118,17 @@ sleep 1.5
 grep -qi webengine "/proc/$pid/maps" && fail "a project without Flash loaded the web engine"
 wait $pid
 
+# A movie on a disc image, served to the player from the image in place.
+if command -v xorriso >/dev/null; then
+    mkdir -p disc/Movies
+    cp colours.swf disc/Movies/Colours.swf
+    echo '{"pages": [{"pageName": "Home", "pageObjects": [{"typeCode": 4, "objectName": "M", "rect": [10, 10, 210, 160], "flash": {"file": "MOVIES\\COLOURS.SWF"}}]}]}' >disc.json
+    "$bin/vxtool" pack disc.json -o disc/menu.cdd || fail "pack disc"
+    xorriso -as mkisofs -quiet -J -R -o disc.iso disc >/dev/null 2>&1 || fail "make disc.iso"
+    printf 'wait 5000\n' >disc-steps.txt
+    "$bin/vantorix" --headless --replay disc-steps.txt --log disc.jsonl --timeout 30000 disc.iso 2>/dev/null
+    grep -q '"ev":"flash","action":"ready","file":"'"$work"'/disc.iso!/Movies/Colours.swf","state":4' disc.jsonl ||
+        fail "the movie on the image did not load: $(grep '"flash"' disc.jsonl)"
+fi
+
 finish "player flash"
