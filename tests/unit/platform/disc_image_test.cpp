@@ -210,6 +210,17 @@ TEST_F(DiscImageTest, WhatIsNoImageOrIsCutShortIsRefusedOrReadAsFarAsItGoes) {
     EXPECT_FALSE(CDiscImage::Open(folder.Write("text.iso", std::string(100000, 'x')), error));
     EXPECT_FALSE(CDiscImage::Open(folder.path, error)) << "a folder";
 
+    // A raw track that ends inside a sector: what whole sectors hold still reads.
+    std::string raw = RawMode1Track(FileContents(MakeImage("raw.iso", "-J -R")));
+    folder.Write("cut.bin", raw.substr(0, raw.size() - 1000));
+    folder.Write("cut.cue", "FILE \"cut.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    auto cutRaw = CDiscImage::Open(folder / "cut.cue", error);
+    ASSERT_TRUE(cutRaw) << error;
+    std::optional<CDiscImage::File> whole5000 = cutRaw->OpenFile("Setup/Video Clips/Blue Movie.mpg");
+    ASSERT_TRUE(whole5000);
+    std::string bytes(5000, '\0');
+    EXPECT_EQ(cutRaw->Read(*whole5000, 0, bytes.data(), bytes.size()), 5000);
+
     // The image cut in the middle of the movie: what is there reads, the rest is an error.
     std::string whole = MakeImage("whole.iso", "-J -R");
     auto full = CDiscImage::Open(whole, error);
