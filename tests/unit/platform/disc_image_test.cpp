@@ -218,8 +218,8 @@ TEST_F(DiscImageTest, WhatIsNoImageOrIsCutShortIsRefusedOrReadAsFarAsItGoes) {
     ASSERT_TRUE(cutRaw) << error;
     std::optional<CDiscImage::File> whole5000 = cutRaw->OpenFile("Setup/Video Clips/Blue Movie.mpg");
     ASSERT_TRUE(whole5000);
-    std::string bytes(5000, '\0');
-    EXPECT_EQ(cutRaw->Read(*whole5000, 0, bytes.data(), bytes.size()), 5000);
+    std::string read(5000, '\0');
+    EXPECT_EQ(cutRaw->Read(*whole5000, 0, read.data(), read.size()), 5000);
 
     // The image cut in the middle of the movie: what is there reads, the rest is an error.
     std::string whole = MakeImage("whole.iso", "-J -R");
