@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the file layer as a disc image: the image is mounted, every folder it
 // lists (to a bounded depth and count) is walked through the layer, each name is looked up again
 // ignoring case, and every file is read whole and at an odd offset. A file never reads more bytes
-// than its size.
+// than its size. The same bytes go to our own reader of folder listings, as Joliet's and not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "fuzz_scratch_file.h"
 #include "platform/disc/disc_image_source.h"
+#include "platform/disc/iso_folder_records.h"
 #include "platform/file_layer.h"
 #include "platform/host_path.h"
 
@@ -38,6 +39,11 @@ void Walk(const std::string& folder, int depth, int& budget) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    for (bool joliet : {false, true}) {
+        for (const IsoFolderRecord& record : ParseIsoFolder(data, size, joliet)) {
+            if (record.name.empty()) std::abort();
+        }
+    }
     const std::string& path = ScratchPath("vx_fuzz_disc_image", ".iso");
     if (!WriteScratch(path, data, size)) return 0;
     std::string error;

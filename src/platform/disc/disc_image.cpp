@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/ascii_case.h"
+#include "platform/disc/iso_folder_records.h"
 
 namespace {
 
@@ -107,21 +108,43 @@ struct CDiscImage::Handle {
     std::uint64_t imageBytes = 0;  // how much the image holds at most
     std::uint64_t rootBytes = 0;   // the size of the root folder's listing
     bool rawFrames = false;        // an ISO 9660 file of 2,352-byte frames, found by the library
+    // A volume the library does not find (an Enhanced CD's data track after its audio), read by
+    // our own hand: its root, and what its sector numbers are counted from.
+    std::optional<IsoVolume> ownVolume;
+    lsn_t ownBase = 0;
     ~Handle() {
         if (iso) iso9660_close(iso);
         if (cdio) cdio_destroy(cdio);
     }
-    // The entries of the folder at the disc's own path, whose listing takes size bytes; none
-    // when that cannot be a folder of this image.
-    CdioList_t* ReadFolder(const std::string& path, std::uint64_t size) const {
-        if (size > maxFolderBytes || size > imageBytes) return nullptr;
-        return iso ? iso9660_ifs_readdir(iso, path.c_str()) : iso9660_fs_readdir(cdio, path.c_str());
-    }
     // The size of the root folder's listing, as the volume descriptor gives it, read once.
     void MeasureRoot() {
+        if (ownVolume) {
+            rootBytes = ownVolume->rootSize;
+            return;
+        }
         iso9660_stat_t* root = iso ? iso9660_ifs_stat(iso, "/") : iso9660_fs_stat(cdio, "/");
         rootBytes = root ? root->size : UINT64_MAX;
         if (root) iso9660_stat_free(root);
+    }
+    // The volume of the first data track that comes after audio (an Enhanced CD's), which the
+    // library, looking at sector 16 of the disc only, does not find. Its sector numbers count from
+    // the disc's start as a second session's do, or from the track's own start.
+    bool FindDataTrackVolume() {
+        track_t first = cdio_get_first_track_num(cdio), count = cdio_get_num_tracks(cdio);
+        if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK) return false;
+        for (track_t track = first; track < first + count; ++track) {
+            if (cdio_get_track_format(cdio, track) == TRACK_FORMAT_AUDIO) continue;
+            lsn_t start = cdio_get_track_lsn(cdio, track);
+            if (start <= 0) return false;
+            auto read = [this](std::uint32_t sector, unsigned char* out) {
+                return ReadSectors(out, static_cast<lsn_t>(sector), 1);
+            };
+            ownVolume = FindIsoVolume(read, static_cast<std::uint32_t>(start));
+            if (!ownVolume) return false;
+            ownBase = ownVolume->rootExtent < static_cast<std::uint32_t>(start) ? start : 0;
+            return true;
+        }
+        return false;
     }
     bool ReadSectors(void* out, lsn_t lsn, std::size_t count) const {
         // The library reads several sectors of raw frames as if they were packed: one at a time.
@@ -145,6 +168,44 @@ struct CDiscImage::Located {
     Entry entry;
     lsn_t lsn = 0;
 };
+
+// One entry of a folder, with what finding its own entries takes.
+struct CDiscImage::Child {
+    Located located;
+};
+
+std::vector<CDiscImage::Child> CDiscImage::Children(const Located& folder) const {
+    std::vector<Child> children;
+    const Handle& disc = *handle;
+    if (folder.entry.size > maxFolderBytes || folder.entry.size > disc.imageBytes) return children;
+    if (disc.ownVolume) {
+        std::size_t sectors = static_cast<std::size_t>((folder.entry.size + sectorSize - 1) / sectorSize);
+        std::vector<unsigned char> listing(sectors * sectorSize);
+        if (sectors == 0 || !disc.ReadSectors(listing.data(), folder.lsn, sectors)) return children;
+        for (IsoFolderRecord& record : ParseIsoFolder(listing.data(), folder.entry.size, disc.ownVolume->joliet)) {
+            Located child;
+            child.entry = {std::move(record.name), record.folder, record.size};
+            child.lsn = static_cast<lsn_t>(record.extent) + disc.ownBase;
+            children.push_back({std::move(child)});
+        }
+        return children;
+    }
+    StatList list{disc.iso ? iso9660_ifs_readdir(disc.iso, folder.discPath.c_str())
+                           : iso9660_fs_readdir(disc.cdio, folder.discPath.c_str())};
+    if (!list.list) return children;
+    CdioListNode_t* node;
+    _CDIO_LIST_FOREACH(node, list.list) {
+        auto* stat = static_cast<iso9660_stat_t*>(_cdio_list_node_data(node));
+        std::string name = ShownName(*stat);
+        if (name.empty() || name == "." || name == "..") continue;
+        Located child;
+        child.discPath = folder.discPath + (folder.discPath.size() > 1 ? "/" : "") + stat->filename;
+        child.entry = {name, stat->type == iso9660_stat_s::_STAT_DIR, stat->size};
+        child.lsn = stat->lsn;
+        children.push_back({std::move(child)});
+    }
+    return children;
+}
 
 namespace {
 
@@ -182,12 +243,12 @@ std::unique_ptr<CDiscImage> CDiscImage::Open(const std::string& hostPath, std::s
     for (driver_id_t driver : {DRIVER_BINCUE, DRIVER_NRG, DRIVER_CDRDAO}) {
         CdIo_t* cdio = cdio_open(source.c_str(), driver);
         if (!cdio) continue;
-        if (iso9660_fs_read_superblock(cdio, ISO_EXTENSION_ALL)) {
-            image->handle->cdio = cdio;
-            lsn_t sectors = cdio_get_disc_last_lsn(cdio);
-            image->handle->imageBytes = sectors > 0 ? static_cast<std::uint64_t>(sectors) * sectorSize : 0;
+        image->handle->cdio = cdio;
+        lsn_t sectors = cdio_get_disc_last_lsn(cdio);
+        image->handle->imageBytes = sectors > 0 ? static_cast<std::uint64_t>(sectors) * sectorSize : 0;
+        if (iso9660_fs_read_superblock(cdio, ISO_EXTENSION_ALL) || image->handle->FindDataTrackVolume())
             return opened();
-        }
+        image->handle->cdio = nullptr;
         cdio_destroy(cdio);
     }
     // Raw frames the image drivers did not take (a TOC's MODE1_RAW track, which the library's TOC
@@ -212,19 +273,13 @@ std::optional<CDiscImage::Located> CDiscImage::Locate(const std::string& path) c
     found.discPath = "/";
     found.entry.folder = true;
     found.entry.size = handle->rootBytes;
+    if (handle->ownVolume) found.lsn = static_cast<lsn_t>(handle->ownVolume->rootExtent) + handle->ownBase;
     for (const std::string& part : parts) {
         if (!found.entry.folder) return std::nullopt;
-        StatList children{handle->ReadFolder(found.discPath, found.entry.size)};
-        if (!children.list) return std::nullopt;
         bool matched = false;
-        CdioListNode_t* node;
-        _CDIO_LIST_FOREACH(node, children.list) {
-            auto* stat = static_cast<iso9660_stat_t*>(_cdio_list_node_data(node));
-            std::string name = ShownName(*stat);
-            if (name == "." || name == ".." || !EqualsIgnoringAsciiCase(name, part)) continue;
-            found.discPath += (found.discPath.size() > 1 ? "/" : "") + std::string(stat->filename);
-            found.entry = {name, stat->type == iso9660_stat_s::_STAT_DIR, stat->size};
-            found.lsn = stat->lsn;
+        for (Child& child : Children(found)) {
+            if (!EqualsIgnoringAsciiCase(child.located.entry.name, part)) continue;
+            found = std::move(child.located);
             matched = true;
             break;
         }
@@ -243,15 +298,7 @@ std::vector<CDiscImage::Entry> CDiscImage::List(const std::string& path) const {
     std::vector<Entry> entries;
     std::optional<Located> found = Locate(path);
     if (!found || !found->entry.folder) return entries;
-    StatList children{handle->ReadFolder(found->discPath, found->entry.size)};
-    if (!children.list) return entries;
-    CdioListNode_t* node;
-    _CDIO_LIST_FOREACH(node, children.list) {
-        auto* stat = static_cast<iso9660_stat_t*>(_cdio_list_node_data(node));
-        std::string name = ShownName(*stat);
-        if (name.empty() || name == "." || name == "..") continue;
-        entries.push_back({name, stat->type == iso9660_stat_s::_STAT_DIR, stat->size});
-    }
+    for (Child& child : Children(*found)) entries.push_back(std::move(child.located.entry));
     return entries;
 }
 

@@ -43,7 +43,10 @@ public:
 
 private:
     struct Located;
+    struct Child;
     CDiscImage() = default;
+    // The entries of a folder found before: through the library, or read by our own hand.
+    std::vector<Child> Children(const Located& folder) const;
     // The disc's own spelling of each component of path, found ignoring case.
     std::optional<Located> Locate(const std::string& path) const;
 

@@ -169,6 +169,43 @@ TEST_F(DiscImageTest, CueSheetsAndTocFilesOfEveryTrackLayout) {
     }
 }
 
+TEST_F(DiscImageTest, EnhancedCdsDataTrackAfterTheAudio) {
+    // Four minutes of silence, then the data track: its sector numbers count from the disc's start
+    // (a second session's, as such discs were made) or from the track's own.
+    constexpr int audioSectors = 18000;
+    const std::string audio(2352u * audioSectors, '\0');
+    struct Case {
+        const char* options;
+        const char* movie;  // how the disc spells it
+        std::set<std::string> root;
+    };
+    const std::string longMovie = "Setup/Video Clips/Blue Movie.mpg";
+    for (const Case& c : {Case{"-J -R", longMovie.c_str(), {"autorun.inf", "Setup"}},
+                          Case{"-R", longMovie.c_str(), {"autorun.inf", "Setup"}},
+                          Case{"-iso-level 1 --norock", "SETUP/VIDEO_CL/BLUE_MOV.MPG", {"AUTORUN.INF", "SETUP"}}}) {
+        for (bool session : {true, false}) {
+            std::string options = std::string(c.options) + (session ? " -C 0,18000" : "");
+            std::string what = options;
+            std::string track = RawMode1Track(FileContents(MakeImage("track.iso", options)));
+            folder.Write("enhanced.bin", audio + track);
+            folder.Write("enhanced.cue",
+                         "FILE \"enhanced.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                         "  TRACK 02 MODE1/2352\r\n    INDEX 01 04:00:00\r\n");
+            std::string error;
+            auto image = CDiscImage::Open(folder / "enhanced.cue", error);
+            ASSERT_TRUE(image) << what << ": " << error;
+            std::optional<CDiscImage::File> movie = image->OpenFile(c.movie);
+            ASSERT_TRUE(movie) << what;
+            std::string buffer(5000, '\0');
+            ASSERT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << what;
+            EXPECT_TRUE(buffer == Counting(5000)) << what << ": the bytes differ";
+            std::set<std::string> root;
+            for (const CDiscImage::Entry& e : image->List("/")) root.insert(e.name);
+            EXPECT_EQ(root, c.root) << what;
+        }
+    }
+}
+
 TEST_F(DiscImageTest, BinCueImagesInBothSectorLayouts) {
     std::string iso = FileContents(MakeImage("menu.iso", "-J -R"));
     struct Case {
