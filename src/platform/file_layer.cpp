@@ -3,12 +3,36 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/ascii_case.h"
 
 namespace {
 
 constexpr const char* imageMark = "!";
+
+// A path inside an image with "." and ".." taken away lexically; the way up ends at the root, as
+// on a drive.
+std::string WithinImage(const std::string& inner) {
+    if (inner.find("/.") == std::string::npos) return inner;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= inner.size()) {
+        std::size_t end = inner.find('/', start);
+        if (end == std::string::npos) end = inner.size();
+        std::string part = inner.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    std::string path;
+    for (const std::string& part : parts) path += "/" + part;
+    return path.empty() ? "/" : path;
+}
 
 std::string AbsoluteImagePath(const std::string& path) {
     std::error_code error;
@@ -52,7 +76,7 @@ FileLayer::Place FileLayer::Find(const std::string& path) const {
                     struct stat info;
                     bool present = stat(found->first.c_str(), &info) == 0;
                     return {present ? found->second : nullptr, found->first,
-                            mark + 1 < path.size() ? path.substr(mark + 1) : "/"};
+                            mark + 1 < path.size() ? WithinImage(path.substr(mark + 1)) : "/"};
                 }
             }
             mark = path.find(imageMark, mark + 1);

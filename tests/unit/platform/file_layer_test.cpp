@@ -49,6 +49,7 @@ TEST_F(FileLayerTest, FilesOfAMountedImageAreReadInPlaceUnderImageBangPath) {
     EXPECT_EQ(files.Stat(root + "/SETUP/read me.TXT")->size, 13u);
     EXPECT_EQ(files.ReadStart(root + "/Setup/Read Me.txt", 100), "on the disc\r\n");
     EXPECT_EQ(files.ReadStart(root + "/Setup/Read Me.txt", 2), "on");
+    EXPECT_EQ(files.ReadStart(root + "/Setup/./../../Setup/Read Me.txt", 2), "on") << "the way up ends at the root";
     EXPECT_FALSE(files.Open(root + "/Setup")) << "a folder is no file";
     EXPECT_EQ(files.List(root).size(), 2u);
     // The disc's own spelling, as the host's path helpers give it for host paths.
