@@ -57,11 +57,16 @@ struct StartTimes {
     double seekPicture = 0;   // from a seek to 10 s to its picture
 };
 
-StartTimes MeasureStart(const std::string& movie) {
+// What both measures use: 800 x 450, no controller, no sound.
+VideoPlayerSetup BenchSetup() {
     VideoPlayerSetup setup;
     setup.controllerShown = false;
     setup.audio = false;
-    CDirectShowPlayerWnd player(nullptr, setup);
+    return setup;
+}
+
+StartTimes MeasureStart(const std::string& movie) {
+    CDirectShowPlayerWnd player(nullptr, BenchSetup());
     player.resize(800, 450);
     player.show();
     StartTimes times;
@@ -123,10 +128,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    VideoPlayerSetup setup;
-    setup.controllerShown = false;
-    setup.audio = false;
-    CDirectShowPlayerWnd player(nullptr, setup);
+    CDirectShowPlayerWnd player(nullptr, BenchSetup());
     player.resize(800, 450);
     player.show();
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -11,27 +12,25 @@ namespace {
 
 constexpr const char* imageMark = "!";
 
-// A path inside an image with "." and ".." taken away lexically; the way up ends at the root, as
-// on a drive.
+// A path inside an image with "." and ".." taken away lexically.
 std::string WithinImage(const std::string& inner) {
     if (inner.find("/.") == std::string::npos) return inner;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= inner.size()) {
-        std::size_t end = inner.find('/', start);
-        if (end == std::string::npos) end = inner.size();
-        std::string part = inner.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-            continue;
-        }
-        parts.push_back(std::move(part));
-    }
     std::string path;
-    for (const std::string& part : parts) path += "/" + part;
+    for (const std::string& part : NormalComponents(inner)) path += "/" + part;
     return path.empty() ? "/" : path;
+}
+
+void AddFilesBelow(const std::string& folder, int depth, const std::function<bool(const std::string&)>& wanted,
+                   std::vector<std::string>& files) {
+    if (depth < 0) return;
+    for (const FileEntry& entry : FileLayer::Instance().List(folder)) {
+        std::string path = JoinLayerPath(folder, entry.name);
+        if (entry.folder) {
+            AddFilesBelow(path, depth - 1, wanted, files);
+        } else if (wanted(entry.name)) {
+            files.push_back(std::move(path));
+        }
+    }
 }
 
 std::string AbsoluteImagePath(const std::string& path) {
@@ -141,4 +140,30 @@ std::optional<std::string> FileLayer::MatchInFolder(const std::string& folder, c
 std::string JoinLayerPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::vector<std::string> NormalComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+std::vector<std::string> FilesBelow(const std::string& folder, int maxDepth,
+                                    const std::function<bool(const std::string& name)>& wanted) {
+    std::vector<std::string> files;
+    AddFilesBelow(folder, maxDepth, wanted, files);
+    std::sort(files.begin(), files.end());
+    return files;
 }

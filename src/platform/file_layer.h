@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,3 +56,12 @@ private:
 
 // The path of name inside folder, for layer paths as for host ones.
 std::string JoinLayerPath(const std::string& folder, const std::string& name);
+
+// The components of a path split at its slashes, without empty ones and ".", each ".." taking
+// the one before it away; the way up ends at the start, as on a drive.
+std::vector<std::string> NormalComponents(const std::string& path);
+
+// The files below folder (a folder of the layer), in its sub-folders too down to maxDepth levels,
+// whose names wanted takes; as layer paths, sorted.
+std::vector<std::string> FilesBelow(const std::string& folder, int maxDepth,
+                                    const std::function<bool(const std::string& name)>& wanted);

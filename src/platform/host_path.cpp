@@ -34,23 +34,13 @@ std::optional<std::string> FindInFolder(const std::string& folder, const std::st
     return folder == "/" ? "/" + matches.front() : folder + "/" + matches.front();
 }
 
-// Inside an image the disc's own spelling of each component, from the image's root.
+// Inside an image the disc's own spelling of each component, from the image's root; the way up
+// ends there, as on a drive.
 std::optional<std::string> FindLayerPathIgnoringCase(const std::string& path) {
     const FileLayer& layer = FileLayer::Instance();
-    const std::string root = layer.ImageOf(path) + "!";
+    std::string root = layer.ImageOf(path) + "!";
     std::string resolved = root;
-    std::size_t start = resolved.size() + 1;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string component = path.substr(start, end - start);
-        start = end + 1;
-        if (component.empty() || component == ".") continue;
-        // As on a drive, the way up ends at the disc's root.
-        if (component == "..") {
-            if (resolved != root) resolved.erase(resolved.rfind('/'));
-            continue;
-        }
+    for (const std::string& component : NormalComponents(path.substr(root.size()))) {
         std::optional<std::string> next = layer.MatchInFolder(resolved, component);
         if (!next) return std::nullopt;
         resolved = *next;

@@ -38,29 +38,13 @@ bool IsTransitionFile(const std::string& path) {
     return dot != std::string::npos && EqualsIgnoringAsciiCase(path.substr(dot), ".tns");
 }
 
-// The plugins of a folder on a disc image, its sub-folders too, as deep as a disc's go.
-void AddDiscTransitionFiles(const std::string& folder, int depth, std::vector<std::string>& files) {
-    constexpr int maxDepth = 8;
-    if (depth > maxDepth) return;
-    for (const FileEntry& entry : FileLayer::Instance().List(folder)) {
-        std::string path = JoinLayerPath(folder, entry.name);
-        if (entry.folder) {
-            AddDiscTransitionFiles(path, depth + 1, files);
-        } else if (IsTransitionFile(path)) {
-            files.push_back(path);
-        }
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> TransitionFilesIn(const std::string& folder) {
     std::vector<std::string> files;
-    if (FileLayer::Instance().IsInsideImage(folder)) {
-        AddDiscTransitionFiles(folder, 0, files);
-        std::sort(files.begin(), files.end());
-        return files;
-    }
+    // The plugins of a folder on a disc image, its sub-folders too, as deep as a disc's go.
+    constexpr int discDepth = 8;
+    if (FileLayer::Instance().IsInsideImage(folder)) return FilesBelow(folder, discDepth, IsTransitionFile);
     std::error_code error;
     std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
                                                      error);

@@ -129,20 +129,6 @@ bool MayBeDiscImage(const fs::path& path) {
     return LooksLikeDiscImage(path.string());
 }
 
-// Every data file of a folder inside a disc image, as deep as a disc's folders go.
-void FindDataFilesOnDisc(const std::string& folder, int depth, std::vector<std::string>& found) {
-    constexpr int maxDepth = 64;
-    if (depth > maxDepth) return;
-    for (const FileEntry& entry : FileLayer::Instance().List(folder)) {
-        std::string path = JoinLayerPath(folder, entry.name);
-        if (entry.folder) {
-            FindDataFilesOnDisc(path, depth + 1, found);
-        } else if (IsDataFileName(entry.name)) {
-            found.push_back(path);
-        }
-    }
-}
-
 }  // namespace
 
 int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::ostream& out, std::ostream& errors) {
@@ -175,9 +161,10 @@ int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::
             errors << "vxtool: " << error << "\n";
             return;
         }
-        std::vector<std::string> found;
-        FindDataFilesOnDisc(root, 0, found);
-        std::sort(found.begin(), found.end());
+        // Every data file of the disc, as deep as a disc's folders go.
+        constexpr int discDepth = 64;
+        std::vector<std::string> found =
+            FilesBelow(root, discDepth, [](const std::string& name) { return IsDataFileName(name); });
         // The rows name the image as the scan found it, as they do files in folders.
         for (const std::string& file : found) report(file, image, image + file.substr(root.size() - 1));
         FileLayer::Instance().Unmount(image);

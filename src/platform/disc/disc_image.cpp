@@ -28,9 +28,7 @@ constexpr std::uint64_t maxFolderBytes = 16u << 20;
 // The name as a person reads it: ISO 9660 names lose their ";1" version and a trailing dot.
 std::string ShownName(const iso9660_stat_t& stat) {
     std::string name = stat.filename;
-    if (std::size_t version = name.rfind(';'); version != std::string::npos) name.erase(version);
-    if (!name.empty() && name.back() == '.' && name != "." && name != "..") name.pop_back();
-    return name;
+    return name == "." || name == ".." ? name : ShownIsoName(name);
 }
 
 std::vector<std::string> Components(const std::string& path) {

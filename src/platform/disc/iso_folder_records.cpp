@@ -33,13 +33,6 @@ std::string JolietName(const unsigned char* name, std::size_t length) {
     return out;
 }
 
-// The name as a person reads it: without the ";1" version and a trailing dot.
-std::string Shown(std::string name) {
-    if (std::size_t version = name.rfind(';'); version != std::string::npos) name.erase(version);
-    if (!name.empty() && name.back() == '.') name.pop_back();
-    return name;
-}
-
 // The Rock Ridge name in a record's system use area: its NM entries joined; empty when none.
 std::string RockRidgeName(const unsigned char* area, std::size_t size) {
     std::string name;
@@ -81,12 +74,13 @@ std::vector<IsoFolderRecord> ParseIsoFolder(const unsigned char* bytes, std::siz
         entry.size = Little32(record + 10);
         entry.folder = (record[25] & 0x02) != 0;
         if (joliet) {
-            entry.name = Shown(JolietName(name, nameLength));
+            entry.name = ShownIsoName(JolietName(name, nameLength));
         } else {
             std::size_t area = recordHeader + nameLength + (nameLength % 2 == 0 ? 1 : 0);
             std::string rockRidge = area < length ? RockRidgeName(record + area, length - area) : std::string();
-            entry.name =
-                !rockRidge.empty() ? rockRidge : Shown(std::string(reinterpret_cast<const char*>(name), nameLength));
+            entry.name = !rockRidge.empty()
+                             ? rockRidge
+                             : ShownIsoName(std::string(reinterpret_cast<const char*>(name), nameLength));
         }
         if (entry.name.empty()) continue;
         records.push_back(std::move(entry));
@@ -114,4 +108,10 @@ std::optional<IsoVolume> FindIsoVolume(const IsoSectorReader& read, std::uint32_
         }
     }
     return joliet ? joliet : primary;
+}
+
+std::string ShownIsoName(std::string name) {
+    if (std::size_t version = name.rfind(';'); version != std::string::npos) name.erase(version);
+    if (!name.empty() && name.back() == '.') name.pop_back();
+    return name;
 }

@@ -19,6 +19,9 @@ struct IsoFolderRecord {
     std::uint32_t extent = 0;  // its first sector, as the record gives it
 };
 
+// An ISO 9660 name as a person reads it: without its ";1" version and a trailing dot.
+std::string ShownIsoName(std::string name);
+
 // The records of a folder's listing, without "." and "..". Records that do not fit their
 // listing end it; a record claiming more than the listing holds is left out.
 std::vector<IsoFolderRecord> ParseIsoFolder(const unsigned char* bytes, std::size_t size, bool joliet);
