@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/ascii_case.h"
 #include "platform/disc/iso_folder_records.h"
+#include "platform/disc_image_kind.h"
 
 namespace {
 
@@ -50,7 +52,8 @@ std::vector<std::string> Components(const std::string& path) {
 // otherwise. The file is the one the sheet names (FILE, or DATAFILE in a TOC), beside the sheet:
 // libcdio's own guess is the sheet's name with another extension, and its TOC driver takes the
 // sizes of sectors wrongly (2,352 bytes for MODE1, whose sectors hold 2,048).
-std::string DataTrackFileOf(const std::string& sheetPath) {
+// rawFrames tells whether the track's mode names raw sectors (MODE1/2352, MODE1_RAW, ...).
+std::string DataTrackFileOf(const std::string& sheetPath, bool& rawFrames) {
     // A sheet is a few lines; what a file holds past its first 64 KiB is no sheet's.
     std::string text(64 * 1024, '\0');
     std::ifstream sheet(sheetPath, std::ios::binary);
@@ -80,6 +83,7 @@ std::string DataTrackFileOf(const std::string& sheetPath) {
             if (inFirstTrack) break;
             inFirstTrack = true;
             data = upper.find("MODE1") != std::string::npos || upper.find("MODE2") != std::string::npos;
+            rawFrames = upper.find("_RAW") != std::string::npos || upper.find("/2352") != std::string::npos;
             // In a cue sheet the file comes first: its first track says all.
             if (!fileName.empty()) break;
         }
@@ -232,13 +236,32 @@ std::unique_ptr<CDiscImage> CDiscImage::Open(const std::string& hostPath, std::s
         free(cue);
     }
     // A sheet whose first track is data of 2,048-byte sectors: its file is an ISO 9660 file.
-    std::string track = DataTrackFileOf(source);
+    bool rawTrack = false;
+    std::string track = DataTrackFileOf(source, rawTrack);
     if (!track.empty()) {
         image->handle->imageBytes = std::filesystem::file_size(track, unknown);
         image->handle->iso = iso9660_open_ext(track.c_str(), ISO_EXTENSION_ALL);
         if (image->handle->iso) return opened();
     }
-    for (driver_id_t driver : {DRIVER_BINCUE, DRIVER_NRG, DRIVER_CDRDAO}) {
+    // Each image format through its own driver; an image of no known content through each.
+    std::vector<driver_id_t> drivers = {DRIVER_BINCUE, DRIVER_NRG, DRIVER_CDRDAO};
+    switch (DiscImageKindOf(source)) {
+        case DiscImageKind::CueSheet:
+            drivers = {DRIVER_BINCUE};
+            break;
+        case DiscImageKind::TocFile:
+            // The library's TOC driver misreads raw tracks (and loses memory refusing them): the
+            // library's own finder of ISO 9660 data in raw frames reads them below.
+            drivers = {};
+            if (!rawTrack) drivers = {DRIVER_CDRDAO};
+            break;
+        case DiscImageKind::Nero:
+            drivers = {DRIVER_NRG};
+            break;
+        default:
+            break;
+    }
+    for (driver_id_t driver : drivers) {
         CdIo_t* cdio = cdio_open(source.c_str(), driver);
         if (!cdio) continue;
         image->handle->cdio = cdio;
