@@ -47,14 +47,14 @@ DiscImageKind SheetKind(const std::string& start) {
     return DiscImageKind::None;
 }
 
-// Nero's footer: "NER5" and a 64-bit offset, or "NERO" and a 32-bit one, in the last bytes.
+// Nero's footer: "NER5" and a 64-bit offset, or "NERO" and a 32-bit one, as the last bytes.
 bool HasNeroFooter(const std::string& hostPath, std::uint64_t size) {
     if (size < 12) return false;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(hostPath.c_str(), "rb"), std::fclose);
     char footer[12];
     if (!file || std::fseek(file.get(), -12, SEEK_END) != 0 || std::fread(footer, 1, 12, file.get()) != 12)
         return false;
-    return std::memcmp(footer + 4, "NER5", 4) == 0 || std::memcmp(footer + 4, "NERO", 4) == 0;
+    return std::memcmp(footer, "NER5", 4) == 0 || std::memcmp(footer + 4, "NERO", 4) == 0;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include "platform/ascii_case.h"
+#include "platform/disc/framed_track.h"
 #include "platform/disc/iso_folder_records.h"
+#include "platform/disc/nero_footer.h"
 #include "platform/disc_image_kind.h"
 
 namespace {
@@ -102,21 +104,41 @@ struct StatList {
 
 }  // namespace
 
-// The image through one of libcdio's two roads: an ISO 9660 file read directly, or a CD image
-// format (BIN/CUE, NRG, TOC) through its image drivers, which give the data track's sectors.
+// The image through one of three roads: an ISO 9660 file read by libcdio directly; a CD image
+// format (BIN/CUE, TOC) through libcdio's image drivers, which give the data track's sectors; or
+// a data track's frames in a file (a Nero image, raw frames alone), read by our own hand.
 struct CDiscImage::Handle {
     iso9660_t* iso = nullptr;
     CdIo_t* cdio = nullptr;
+    std::FILE* frames = nullptr;
+    FramedTrack framed;
     std::uint64_t imageBytes = 0;  // how much the image holds at most
     std::uint64_t rootBytes = 0;   // the size of the root folder's listing
-    bool rawFrames = false;        // an ISO 9660 file of 2,352-byte frames, found by the library
-    // A volume the library does not find (an Enhanced CD's data track after its audio), read by
-    // our own hand: its root, and what its sector numbers are counted from.
+    // A volume libcdio does not find (an Enhanced CD's data track after its audio, a track in
+    // frames), read by our own hand: its root, and what its sector numbers are counted from.
     std::optional<IsoVolume> ownVolume;
     lsn_t ownBase = 0;
     ~Handle() {
         if (iso) iso9660_close(iso);
         if (cdio) cdio_destroy(cdio);
+        if (frames) std::fclose(frames);
+    }
+    // The volume of a data track in frames of a file; false when there is none.
+    bool OpenFrames(const std::string& file, const FramedTrack& track) {
+        frames = std::fopen(file.c_str(), "rb");
+        if (!frames) return false;
+        framed = track;
+        std::error_code unknown;
+        imageBytes = std::filesystem::file_size(file, unknown);
+        auto read = [this](std::uint32_t sector, unsigned char* out) {
+            return ReadSectors(out, static_cast<lsn_t>(sector), 1);
+        };
+        ownVolume = FindIsoVolume(read, 0);
+        if (!ownVolume) return false;
+        // Sectors counted from the disc's start, for a track that does not start it.
+        std::uint32_t root = ownVolume->rootExtent, first = track.firstSector;
+        if (first > 0 && root >= first && root - first < track.sectors) ownBase = -static_cast<lsn_t>(first);
+        return true;
     }
     // The size of the root folder's listing, as the volume descriptor gives it, read once.
     void MeasureRoot() {
@@ -149,10 +171,13 @@ struct CDiscImage::Handle {
         return false;
     }
     bool ReadSectors(void* out, lsn_t lsn, std::size_t count) const {
-        // The library reads several sectors of raw frames as if they were packed: one at a time.
-        if (iso && rawFrames && count > 1) {
+        if (frames) {
             for (std::size_t i = 0; i < count; ++i) {
-                if (!ReadSectors(static_cast<unsigned char*>(out) + i * sectorSize, lsn + static_cast<lsn_t>(i), 1))
+                std::uint64_t sector = static_cast<std::uint64_t>(lsn) + i;
+                if (lsn < 0 || sector >= framed.sectors) return false;
+                auto at = static_cast<off_t>(framed.offset + sector * framed.frameSize + framed.dataStart);
+                if (fseeko(frames, at, SEEK_SET) != 0 ||
+                    std::fread(static_cast<unsigned char*>(out) + i * sectorSize, sectorSize, 1, frames) != 1)
                     return false;
             }
             return true;
@@ -243,20 +268,26 @@ std::unique_ptr<CDiscImage> CDiscImage::Open(const std::string& hostPath, std::s
         image->handle->iso = iso9660_open_ext(track.c_str(), ISO_EXTENSION_ALL);
         if (image->handle->iso) return opened();
     }
-    // Each image format through its own driver; an image of no known content through each.
-    std::vector<driver_id_t> drivers = {DRIVER_BINCUE, DRIVER_NRG, DRIVER_CDRDAO};
+    // Each image format through its own road.
+    std::optional<FramedTrack> frames;
+    std::vector<driver_id_t> drivers;
     switch (DiscImageKindOf(source)) {
         case DiscImageKind::CueSheet:
             drivers = {DRIVER_BINCUE};
             break;
         case DiscImageKind::TocFile:
-            // The library's TOC driver misreads raw tracks (and loses memory refusing them): the
-            // library's own finder of ISO 9660 data in raw frames reads them below.
-            drivers = {};
+            // libcdio's TOC driver misreads raw tracks, and loses memory refusing them.
             if (!rawTrack) drivers = {DRIVER_CDRDAO};
+            if (rawTrack) frames = RawFramesTrack(track);
             break;
         case DiscImageKind::Nero:
-            drivers = {DRIVER_NRG};
+            // libcdio's Nero driver trusts every length it reads and shifts 2,048-byte sectors.
+            frames = NeroDataTrack(source);
+            track = source;
+            break;
+        case DiscImageKind::RawTrack:
+            frames = RawFramesTrack(source);
+            track = source;
             break;
         default:
             break;
@@ -272,15 +303,7 @@ std::unique_ptr<CDiscImage> CDiscImage::Open(const std::string& hostPath, std::s
         image->handle->cdio = nullptr;
         cdio_destroy(cdio);
     }
-    // Raw frames the image drivers did not take (a TOC's MODE1_RAW track, which the library's TOC
-    // driver misreads): the library finds the ISO 9660 data in the frames itself. Folders of more
-    // than one sector may not list then: the library reads their sectors as if packed.
-    if (!track.empty()) {
-        constexpr unsigned int fuzz = 20;
-        image->handle->iso = iso9660_open_fuzzy_ext(track.c_str(), ISO_EXTENSION_ALL, fuzz);
-        image->handle->rawFrames = true;
-        if (image->handle->iso) return opened();
-    }
+    if (frames && image->handle->OpenFrames(track, *frames)) return opened();
     error = "cannot read " + hostPath + " as a CD-ROM image";
     return nullptr;
 }

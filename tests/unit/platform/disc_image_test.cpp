@@ -1,4 +1,5 @@
 #include "platform/disc/disc_image.h"
+#include "platform/disc/nero_footer.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,73 @@ TEST_F(DiscImageTest, EnhancedCdsDataTrackAfterTheAudio) {
             for (const CDiscImage::Entry& e : image->List("/")) root.insert(e.name);
             EXPECT_EQ(root, c.root) << what;
         }
+    }
+}
+
+// Nero's chunks, big-endian: an identifier, a length, the data.
+std::string Big(std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string Chunk(const char* id, const std::string& data) {
+    return std::string(id, 4) + Big(data.size(), 4) + data;
+}
+
+// A Nero image of one mode 1 track written at once, gap sectors into the image: the ISO 9660
+// sectors, then the footer.
+std::string NeroImage(const std::string& iso, bool version55, std::uint32_t gap = 0) {
+    const std::uint64_t start = gap * 2048ull;
+    std::string track = version55
+                            ? Chunk("ETN2", Big(start, 8) + Big(iso.size(), 8) + Big(0, 4) + Big(gap, 4) + Big(0, 8))
+                            : Chunk("ETNF", Big(start, 4) + Big(iso.size(), 4) + Big(0, 4) + Big(gap, 4) + Big(0, 4));
+    std::string footer = track + Chunk("SINF", Big(1, 4)) + Chunk("END!", "");
+    const std::uint64_t at = start + iso.size();
+    std::string magic = version55 ? "NER5" + Big(at, 8) : Big(0, 4) + "NERO" + Big(at, 4);
+    return std::string(start, '\0') + iso + footer + magic;
+}
+
+TEST_F(DiscImageTest, NeroImagesAndDamagedFooters) {
+    std::string iso = FileContents(MakeImage("menu.iso", "-J -R"));
+    // Versions 5.0 and 5.5; a track at the image's start, and one after a gap, which only the
+    // Nero driver finds.
+    for (std::uint32_t gap : {0u, 150u}) {
+        for (bool version55 : {true, false}) {
+            std::string what = std::string(version55 ? "NER5" : "NERO") + " gap " + std::to_string(gap);
+            std::string error;
+            auto image = CDiscImage::Open(folder.Write("disc.nrg", NeroImage(iso, version55, gap)), error);
+            ASSERT_TRUE(image) << what << ": " << error;
+            std::optional<CDiscImage::File> movie = image->OpenFile("setup/video clips/blue movie.mpg");
+            ASSERT_TRUE(movie) << what;
+            std::string buffer(5000, '\0');
+            ASSERT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << what;
+            EXPECT_TRUE(buffer == Counting(5000)) << what << ": the bytes differ";
+        }
+    }
+    // Footers the image library would read past its buffers on are refused before it sees them.
+    std::string good = NeroImage(iso, true);
+    EXPECT_TRUE(NeroFooterIsSound(folder.Write("good.nrg", good)));
+    const std::size_t footer = iso.size();
+    auto damaged = [&](std::size_t at, const std::string& bytes) {
+        std::string image = good;
+        image.replace(at, bytes.size(), bytes);
+        return image;
+    };
+    struct Case {
+        const char* what;
+        std::string image;
+    };
+    for (const Case& c : {
+             Case{"a chunk longer than the footer", damaged(footer + 4, Big(100000, 4))},
+             Case{"a footer before the file's start", damaged(good.size() - 8, Big(1ull << 40, 8))},
+             Case{"a footer far from the end", damaged(good.size() - 8, Big(16, 8))},
+             Case{"no end chunk", damaged(footer + 32 + 8 + 8 + 4, "XXXX")},
+             Case{"a track of a mode with no size", damaged(footer + 8 + 16, Big(9, 4))},
+             Case{"a track of part of a sector", damaged(footer + 8 + 8, Big(iso.size() - 1, 8))},
+             Case{"no track", damaged(footer, "XXXX")},
+         }) {
+        EXPECT_FALSE(NeroFooterIsSound(folder.Write("damaged.nrg", c.image))) << c.what;
     }
 }
 

@@ -139,7 +139,9 @@ TEST(DiscImageKindTest, ToldByContentNotName) {
     std::string raw(40000, '\0');
     raw.replace(0, 12, std::string("\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0", 12));
     std::string nero(5000, '\0');
-    nero.replace(nero.size() - 8, 4, "NER5");
+    nero.replace(nero.size() - 12, 4, "NER5");
+    std::string oldNero(5000, '\0');
+    oldNero.replace(oldNero.size() - 8, 4, "NERO");
     struct Case {
         const char* name;
         std::string content;
@@ -152,6 +154,7 @@ TEST(DiscImageKindTest, ToldByContentNotName) {
                   DiscImageKind::CueSheet},
              Case{"disc.toc", "CD_ROM\nTRACK MODE1\nDATAFILE \"a.bin\"\n", DiscImageKind::TocFile},
              Case{"disc.nrg", nero, DiscImageKind::Nero},
+             Case{"old.nrg", oldNero, DiscImageKind::Nero},
              Case{"named.iso", std::string(40000, 'x'), DiscImageKind::None},
              Case{"notes.cue", "a file of tracks, in words only", DiscImageKind::None},
              Case{"empty.iso", "", DiscImageKind::None},
