@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ascii_case.h"
@@ -50,35 +51,72 @@ std::vector<std::string> Components(const std::string& path) {
     return parts;
 }
 
-// The file of a cue sheet's or a cdrdao TOC file's first track when that is a data track; empty
-// otherwise. The file is the one the sheet names (FILE, or DATAFILE in a TOC), beside the sheet:
-// libcdio's own guess is the sheet's name with another extension, and its TOC driver takes the
-// sizes of sectors wrongly (2,352 bytes for MODE1, whose sectors hold 2,048).
-// rawFrames tells whether the track's mode names raw sectors (MODE1/2352, MODE1_RAW, ...).
-std::string DataTrackFileOf(const std::string& sheetPath, bool& rawFrames) {
-    // A sheet is a few lines; what a file holds past its first 64 KiB is no sheet's.
+// The lines of a cue sheet or a cdrdao TOC file, without their leading blanks. A sheet is a few
+// lines; what a file holds past its first 64 KiB is no sheet's.
+std::vector<std::string> SheetLines(const std::string& sheetPath) {
     std::string text(64 * 1024, '\0');
     std::ifstream sheet(sheetPath, std::ios::binary);
     sheet.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(sheet.gcount()));
-    std::string fileName;
-    bool inFirstTrack = false, data = false;
+    std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
         std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos) continue;
-        line.erase(0, first);
-        std::string upper = line;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        bool names = upper.rfind("FILE ", 0) == 0 || upper.rfind("DATAFILE ", 0) == 0;
-        if (names && fileName.empty()) {
-            std::size_t open = line.find('"'), close = line.rfind('"');
-            std::size_t word = line.find(' ') + 1;
-            fileName = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1)
-                                                                 : line.substr(word, line.find(' ', word) - word);
+        if (first != std::string::npos) lines.push_back(line.substr(first));
+    }
+    return lines;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The file a FILE (or a TOC's DATAFILE) line names, in quotes or as one word; empty for other lines.
+std::string SheetFileName(const std::string& line) {
+    std::string upper = Upper(line);
+    if (upper.rfind("FILE ", 0) != 0 && upper.rfind("DATAFILE ", 0) != 0) return {};
+    std::size_t open = line.find('"'), close = line.rfind('"');
+    std::size_t word = line.find(' ') + 1;
+    return open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1)
+                                                     : line.substr(word, line.find(' ', word) - word);
+}
+
+// Where a file a sheet names is: beside the sheet, unless its name is absolute.
+std::string SheetFilePath(const std::string& sheetPath, const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    return (std::filesystem::path(sheetPath).parent_path() / name).string();
+}
+
+// Whether every file a sheet names is a regular file: the image drivers open them as they are,
+// and a named pipe or a device in their place would never end or never answer.
+bool SheetNamesOnlyRegularFiles(const std::string& sheetPath) {
+    for (const std::string& line : SheetLines(sheetPath)) {
+        std::string name = SheetFileName(line);
+        if (name.empty()) continue;
+        struct stat info;
+        std::string path = SheetFilePath(sheetPath, name);
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    }
+    return true;
+}
+
+// The file of a cue sheet's or a cdrdao TOC file's first track when that is a data track; empty
+// otherwise. The file is the one the sheet names (FILE, or DATAFILE in a TOC), beside the sheet:
+// libcdio's own guess is the sheet's name with another extension, and its TOC driver takes the
+// sizes of sectors wrongly (2,352 bytes for MODE1, whose sectors hold 2,048).
+// rawFrames tells whether the track's mode names raw sectors (MODE1/2352, MODE1_RAW, ...).
+std::string DataTrackFileOf(const std::string& sheetPath, bool& rawFrames) {
+    std::string fileName;
+    bool inFirstTrack = false, data = false;
+    for (const std::string& line : SheetLines(sheetPath)) {
+        std::string upper = Upper(line);
+        std::string named = SheetFileName(line);
+        if (!named.empty() && fileName.empty()) {
+            fileName = named;
             // In a TOC file the track comes before its file: the first track's file ends the look.
             if (inFirstTrack) break;
         } else if (upper.rfind("TRACK ", 0) == 0) {
@@ -90,9 +128,10 @@ std::string DataTrackFileOf(const std::string& sheetPath, bool& rawFrames) {
             if (!fileName.empty()) break;
         }
     }
-    if (!data || fileName.empty() || fileName.find('/') != std::string::npos) return {};
-    std::string path = (std::filesystem::path(sheetPath).parent_path() / fileName).string();
-    return access(path.c_str(), R_OK) == 0 ? path : std::string();
+    if (!data || fileName.empty()) return {};
+    std::string path = SheetFilePath(sheetPath, fileName);
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
 }
 
 struct StatList {
@@ -271,13 +310,14 @@ std::unique_ptr<CDiscImage> CDiscImage::Open(const std::string& hostPath, std::s
     // Each image format through its own road.
     std::optional<FramedTrack> frames;
     std::vector<driver_id_t> drivers;
+    const bool sheetSafe = SheetNamesOnlyRegularFiles(source);
     switch (DiscImageKindOf(source)) {
         case DiscImageKind::CueSheet:
-            drivers = {DRIVER_BINCUE};
+            if (sheetSafe) drivers = {DRIVER_BINCUE};
             break;
         case DiscImageKind::TocFile:
             // libcdio's TOC driver misreads raw tracks, and loses memory refusing them.
-            if (!rawTrack) drivers = {DRIVER_CDRDAO};
+            if (!rawTrack && sheetSafe) drivers = {DRIVER_CDRDAO};
             if (rawTrack) frames = RawFramesTrack(track);
             break;
         case DiscImageKind::Nero:

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+
+#include <sys/stat.h>
 #include <string>
 
 #include "temp_folder.h"
@@ -314,6 +316,17 @@ TEST_F(DiscImageTest, WhatIsNoImageOrIsCutShortIsRefusedOrReadAsFarAsItGoes) {
     EXPECT_NE(error.find("missing.iso"), std::string::npos);
     EXPECT_FALSE(CDiscImage::Open(folder.Write("text.iso", std::string(100000, 'x')), error));
     EXPECT_FALSE(CDiscImage::Open(folder.path, error)) << "a folder";
+
+    // Sheets naming what is no regular file, which the image drivers would wait on for good.
+    ASSERT_EQ(mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.bin");
+    for (const char* named : {"pipe.bin", "folder.bin", "/dev/zero"}) {
+        for (const char* mode : {"MODE1/2048", "MODE1/2352"}) {
+            std::string sheet = std::string("FILE \"") + named + "\" BINARY\r\n  TRACK 01 " + mode + "\r\n" +
+                                "    INDEX 01 00:00:00\r\n";
+            EXPECT_FALSE(CDiscImage::Open(folder.Write("odd.cue", sheet), error)) << named << " " << mode;
+        }
+    }
 
     // A raw track that ends inside a sector: what whole sectors hold still reads.
     std::string raw = RawMode1Track(FileContents(MakeImage("raw.iso", "-J -R")));
