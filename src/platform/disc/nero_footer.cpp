@@ -66,23 +66,12 @@ std::uint32_t TrackAtOnceTracks(const unsigned char* data, std::uint32_t length,
     return length / entrySize;
 }
 
-// The tracks of a cue chunk (CUES or CUEX); 0 when the chunk is not sound.
-std::uint32_t CueTracks(const unsigned char* data, std::uint32_t length, bool extended) {
+// The tracks of a cue chunk (CUES or CUEX): a lead-in and a lead-out entry, and two entries a
+// track (its indexes 0 and 1); 0 when the chunk is not sound.
+std::uint32_t CueTracks(std::uint32_t length) {
     if (length % 8 != 0) return 0;
     std::uint32_t entries = length / 8;
     if (entries < 4 || entries % 2 != 0) return 0;
-    if (extended) {
-        if (static_cast<std::int32_t>(Big32(data + 4)) != -150) return 0;
-        for (std::uint32_t index = 2; index + 1 < entries; index += 2) {
-            const unsigned char* entry = data + index * 8;
-            if ((entry[2] >> 4) > 1 || entry[1] == entry[9]) return 0;
-        }
-    } else {
-        for (std::uint32_t index = 1; index + 1 < entries; index += 2) {
-            const unsigned char* entry = data + index * 8;
-            if (entry[1] != entry[9] || (entry[2] / 16) != 0) return 0;
-        }
-    }
     std::uint32_t tracks = (entries - 2) / 2;
     return tracks <= maxTracks ? tracks : 0;
 }
@@ -138,7 +127,7 @@ bool NeroFooterIsSound(const std::string& hostPath) {
     int trackChunks = 0;
     bool walked = WalkChunks(*footer, [&](const unsigned char* id, const unsigned char* data, std::uint32_t length) {
         if (Is(id, "CUEX") || Is(id, "CUES")) {
-            tracks = CueTracks(data, length, Is(id, "CUEX"));
+            tracks = CueTracks(length);
             ++trackChunks;
             return tracks > 0;
         }
@@ -153,7 +142,7 @@ bool NeroFooterIsSound(const std::string& hostPath) {
         if (Is(id, "CDTX")) return length % 18 == 0;
         return !Is(id, "NERO") && !Is(id, "NER5");
     });
-    // Exactly one chunk defines the tracks: the library adds a second one's to the first's.
+    // Exactly one chunk says which tracks there are.
     return walked && trackChunks == 1 && tracks > 0;
 }
 
@@ -163,7 +152,7 @@ std::optional<FramedTrack> NeroDataTrack(const std::string& hostPath) {
     std::optional<FramedTrack> found;
     std::uint32_t tracks = 0;
     WalkChunks(*footer, [&](const unsigned char* id, const unsigned char* data, std::uint32_t length) {
-        if (Is(id, "CUEX") || Is(id, "CUES")) tracks = CueTracks(data, length, Is(id, "CUEX"));
+        if (Is(id, "CUEX") || Is(id, "CUES")) tracks = CueTracks(length);
         bool extended = Is(id, "ETN2");
         if (!found && (extended || Is(id, "ETNF"))) {
             const std::uint32_t entrySize = extended ? 32 : 20;

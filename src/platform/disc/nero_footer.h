@@ -5,10 +5,11 @@
 
 #include "platform/disc/framed_track.h"
 
-// Whether a Nero image's footer (its chunks of track information at the end of the file) is one
-// the image library can read safely. The library's reader of these chunks trusts every length
-// and count it finds, and reads past its buffers on a damaged file; so a footer is checked here
-// first, and one that is not sound is refused as no image.
+// Whether a Nero image's footer (its chunks of track information at the end of the file) is
+// sound: within the file and at most 4 KiB, every chunk within it up to its END! chunk, the
+// lengths of the chunks that list tracks whole numbers of their entries, the tracks' sizes whole
+// numbers of their sectors, and one chunk that says which tracks there are. A footer that is not
+// is refused as no image, before anything reads its tracks.
 bool NeroFooterIsSound(const std::string& hostPath);
 
 // The first data track of a Nero image whose footer is sound, as frames of the image file;

@@ -233,10 +233,34 @@ std::string NeroImage(const std::string& iso, bool version55, std::uint32_t gap 
     return std::string(start, '\0') + iso + footer + magic;
 }
 
+// A Nero image written disc at once: two seconds of gap, then the track's frames (2,048 bytes of
+// data, or raw frames of 2,352), listed by a cue chunk and a DAOX chunk.
+std::string NeroDiscAtOnce(const std::string& iso, bool raw) {
+    const std::uint32_t frame = raw ? 2352 : 2048;
+    std::string track = raw ? RawMode1Track(iso) : iso;
+    const std::uint64_t index1 = 150ull * frame, end = index1 + track.size();
+    std::string cue = Chunk("CUEX", std::string(32, '\0'));
+    std::string dao =
+        Chunk("DAOX", Big(0, 4) + std::string(13, '\0') + std::string(3, '\0') + "\x01\x01" + std::string(10, '\0') +
+                          Big(frame, 4) + std::string(4, '\0') + Big(0, 8) + Big(index1, 8) + Big(end, 8));
+    std::string footer = cue + dao + Chunk("END!", "");
+    return std::string(index1, '\0') + track + footer + "NER5" + Big(end, 8);
+}
+
 TEST_F(DiscImageTest, NeroImagesAndDamagedFooters) {
     std::string iso = FileContents(MakeImage("menu.iso", "-J -R"));
-    // Versions 5.0 and 5.5; a track at the image's start, and one after a gap, which only the
-    // Nero driver finds.
+    // Written disc at once, of either sector size.
+    for (bool raw : {false, true}) {
+        std::string error;
+        auto image = CDiscImage::Open(folder.Write("dao.nrg", NeroDiscAtOnce(iso, raw)), error);
+        ASSERT_TRUE(image) << raw << ": " << error;
+        std::optional<CDiscImage::File> movie = image->OpenFile("setup/video clips/blue movie.mpg");
+        ASSERT_TRUE(movie) << raw;
+        std::string buffer(5000, '\0');
+        ASSERT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << raw;
+        EXPECT_TRUE(buffer == Counting(5000)) << raw << ": the bytes differ";
+    }
+    // Versions 5.0 and 5.5 written track at once; a track at the image's start, and one after a gap.
     for (std::uint32_t gap : {0u, 150u}) {
         for (bool version55 : {true, false}) {
             std::string what = std::string(version55 ? "NER5" : "NERO") + " gap " + std::to_string(gap);
