@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A menu played straight from a disc image, as the disc in drive D:: it shows a picture, plays a
 # sound and a video, loads a module with require, reads a text file and fails to write one, sees
-# its folders on D:, and opens a document that reaches the desktop whole, with its folder, from
-# the cache. The same menu from a BIN/CUE image, and from an image on another letter next to a
-# D: of the user's. Taking the image away is taking the disc out.
+# its folders on D:, opens a document that reaches the desktop whole, with its folder, from the
+# cache, and never loads the plugin on it; headless and in a real window. The same menu from a
+# BIN/CUE image, and from an image on another letter next to a D: of the user's. Taking the
+# image away is taking the disc out.
 source "$(dirname "$0")/lib/player_setup.sh"
 cd "$work" || exit 1
 command -v xorriso >/dev/null || { echo "xorriso is missing"; exit 1; }
@@ -18,6 +19,8 @@ printf 'greeting = "hello from the module"\n' >disc/Vantorix/Modules/greet.lua
 printf '<html><img src="logo.png"></html>' >disc/Setup/Docs/Readme.htm
 convert -size 8x8 xc:'#00FF00' disc/Setup/Docs/logo.png
 printf '[autorun]\r\nopen=Menu.exe\r\n' >disc/autorun.inf
+# A transition plugin built for this very machine: on a disc it is still never loaded.
+mkdir -p disc/Plugins && cp "$bin/../plugins/transitions/blinds.tns" disc/Plugins/Blinds.tns
 : >disc/Menu.exe
 
 # The script reads and writes through the paths a menu builds from _SourceFolder.
@@ -66,6 +69,8 @@ grep -q '"ev":"video","action":"open","file":"'"$work"'/Disc One.iso!/Setup/Blue
     fail "the video's file is not named IMAGE!/PATH: $(grep '"ev":"video"' log.jsonl | head -1)"
 read -r first last < <("$bin/vx_sound_tool" span sound.wav)
 [ -n "$first" ] && [ "$first" != none ] || fail "the sound on the image is not heard"
+grep -q '"ev":"plugin","file":"'"$work"'/Disc One.iso!/Plugins/Blinds.tns","reason":"not loaded from a disc image"' log.jsonl ||
+    fail "the plugin on the image: $(grep '"plugin"' log.jsonl)"
 # The document is a real file in the cache, with its picture beside it; nothing was written
 # beside the image.
 opened=$(cat opened.txt 2>/dev/null)
@@ -74,6 +79,14 @@ cmp -s "$opened" disc/Setup/Docs/Readme.htm || fail "the document did not arrive
 cmp -s "$(dirname "$opened")/logo.png" disc/Setup/Docs/logo.png || fail "the document's picture did not come along"
 grep -q '"ev":"disc","action":"copy"' log.jsonl || fail "the log does not tell of the copy"
 [ "$(ls "$work" | grep -c '!')" -eq 0 ] || fail "something was written beside the image: $(ls "$work")"
+
+# The same disc in a real window, under Xvfb: the picture from the image on the screen.
+if command -v xvfb-run >/dev/null; then
+    printf 'wait 800\nshot window.png\nclose\n' >window.txt
+    PATH="$work/fakebin:$PATH" xvfb-run -a "$bin/vantorix" --replay window.txt --log window.jsonl --timeout 20000 \
+        "Disc One.iso"
+    [ "$(shot_pixel window.png 20 20)" = "255,0,0" ] || fail "in a window the picture is not shown: $(shot_pixel window.png 20 20)"
+fi
 
 # The disc as BIN/CUE of raw 2,352-byte sectors, on E: beside a D: the user mapped.
 python3 - "Disc One.iso" disc.bin <<'PY' || fail "make disc.bin"
