@@ -67,12 +67,15 @@ ProjectChoice ChooseInFolder(const fs::path& folder) {
         if (menus.insert(data.lexically_normal().string()).second && chosen.empty()) chosen = data.string();
     }
     if (menus.size() == 1) return {chosen, ""};
-    if (menus.empty()) return {"", "No menu in " + folder.string() + ": it holds no .cdd data file."};
+    // A disc image's root is named by the image itself.
+    std::string shown = folder.string();
+    if (FileLayer::Instance().IsInsideImage(shown) && shown.back() == '!') shown.pop_back();
+    if (menus.empty()) return {"", "No menu in " + shown + ": it holds no .cdd data file."};
     std::string names;
     for (const std::string& menu : menus) {
         names += (names.empty() ? "" : ", ") + fs::path(menu).lexically_relative(folder).string();
     }
-    return {"", folder.string() + " holds several menus (" + names + "): give the one to play."};
+    return {"", shown + " holds several menus (" + names + "): give the one to play."};
 }
 
 }  // namespace

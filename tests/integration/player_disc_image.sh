@@ -120,6 +120,12 @@ printf 'wait 800\n' >gone.txt
 grep -q '"text":"Please put the CD-ROM back in the drive."' gone.jsonl || fail "no request for the disc: $(cat gone.jsonl)"
 [ "$(debug_texts gone.jsonl)" = "" ] || fail "the page changed without its disc"
 
+# An image without a menu says so, naming the image.
+mkdir -p empty && echo x >empty/readme.txt && xorriso -as mkisofs -quiet -o empty.iso empty >/dev/null 2>&1
+"$bin/vantorix" --headless --log empty.jsonl --timeout 20000 empty.iso
+grep -q '"text":"No menu in '"$work"'/empty.iso: it holds no .cdd data file."' empty.jsonl ||
+    fail "an image without a menu: $(grep dialog empty.jsonl)"
+
 # Not an image, and an image that cannot be read: one clear message each.
 head -c 40000 "Disc One.iso" >cut.iso
 "$bin/vantorix" --headless --log cut.jsonl --timeout 20000 cut.iso
