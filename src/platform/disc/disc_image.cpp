@@ -12,7 +12,6 @@
 #include <fstream>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ascii_case.h"
@@ -20,6 +19,7 @@
 #include "platform/disc/iso_folder_records.h"
 #include "platform/disc/nero_footer.h"
 #include "platform/disc_image_kind.h"
+#include "platform/host_path.h"
 
 namespace {
 
@@ -96,10 +96,7 @@ std::string SheetFilePath(const std::string& sheetPath, const std::string& name)
 bool SheetNamesOnlyRegularFiles(const std::string& sheetPath) {
     for (const std::string& line : SheetLines(sheetPath)) {
         std::string name = SheetFileName(line);
-        if (name.empty()) continue;
-        struct stat info;
-        std::string path = SheetFilePath(sheetPath, name);
-        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        if (!name.empty() && !IsRegularFile(SheetFilePath(sheetPath, name))) return false;
     }
     return true;
 }
@@ -130,8 +127,7 @@ std::string DataTrackFileOf(const std::string& sheetPath, bool& rawFrames) {
     }
     if (!data || fileName.empty()) return {};
     std::string path = SheetFilePath(sheetPath, fileName);
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
+    return IsRegularFile(path) ? path : std::string();
 }
 
 struct StatList {
