@@ -44,7 +44,9 @@ CMpvPlayback::~CMpvPlayback() {
 void CMpvPlayback::Configure() {
     // The player's own options only: no configuration files, scripts, key bindings or screen
     // messages of mpv, no window of its own, and pictures stretched to the size we ask for
-    // (the player window keeps the aspect itself).
+    // (the player window keeps the aspect itself). Movies are local files, on the host or read in
+    // place from a disc image: no read-ahead cache, which mpv keeps for streams that are not plain
+    // files and which would make a disc's movie behave unlike the same movie in a folder.
     const char* options[][2] = {
         {"config", "no"},
         {"load-scripts", "no"},
@@ -63,6 +65,7 @@ void CMpvPlayback::Configure() {
         {"sub-auto", "no"},
         {"audio-file-auto", "no"},
         {"osd-level", "0"},
+        {"cache", "no"},
     };
     for (const auto& option : options) mpv_set_option_string(mpv, option[0], option[1]);
     if (!settings.audio) {
