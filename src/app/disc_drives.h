@@ -10,7 +10,8 @@ struct DiscDrives {
     std::string error;    // why a drive or the project's image could not be opened
 };
 
-// Maps the drives the user gave (--drive X:=PATH, a folder or a disc image) and, when the project
-// is a disc image, opens it as the disc in drive D:, or in the first free letter after a D: the
-// user mapped.
+// Maps the drives the user gave (--drive X:=PATH, a folder or a disc image) and the menu's own
+// disc: a disc image given as the project, opened as the disc in drive D:; for a menu in a
+// folder, that folder (or the disc's root above its data file) as D:. A D: the user mapped wins,
+// and the disc takes the first free letter after it.
 DiscDrives MapDiscDrives(const std::vector<std::pair<char, std::string>>& drives, const std::string& project);
