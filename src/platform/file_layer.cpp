@@ -20,13 +20,16 @@ std::string WithinImage(const std::string& inner) {
     return path.empty() ? "/" : path;
 }
 
+// More folders than any disc holds: a damaged disc whose folders hold themselves ends here.
+constexpr int maxFoldersBelow = 4096;
+
 void AddFilesBelow(const std::string& folder, int depth, const std::function<bool(const std::string&)>& wanted,
-                   std::vector<std::string>& files) {
-    if (depth < 0) return;
+                   std::vector<std::string>& files, int& foldersLeft) {
+    if (depth < 0 || --foldersLeft < 0) return;
     for (const FileEntry& entry : FileLayer::Instance().List(folder)) {
         std::string path = JoinLayerPath(folder, entry.name);
         if (entry.folder) {
-            AddFilesBelow(path, depth - 1, wanted, files);
+            AddFilesBelow(path, depth - 1, wanted, files, foldersLeft);
         } else if (wanted(entry.name)) {
             files.push_back(std::move(path));
         }
@@ -163,7 +166,8 @@ std::vector<std::string> NormalComponents(const std::string& path) {
 std::vector<std::string> FilesBelow(const std::string& folder, int maxDepth,
                                     const std::function<bool(const std::string& name)>& wanted) {
     std::vector<std::string> files;
-    AddFilesBelow(folder, maxDepth, wanted, files);
+    int foldersLeft = maxFoldersBelow;
+    AddFilesBelow(folder, maxDepth, wanted, files, foldersLeft);
     std::sort(files.begin(), files.end());
     return files;
 }

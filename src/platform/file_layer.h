@@ -61,7 +61,7 @@ std::string JoinLayerPath(const std::string& folder, const std::string& name);
 // the one before it away; the way up ends at the start, as on a drive.
 std::vector<std::string> NormalComponents(const std::string& path);
 
-// The files below folder (a folder of the layer), in its sub-folders too down to maxDepth levels,
-// whose names wanted takes; as layer paths, sorted.
+// The files below folder (a folder of the layer), in its sub-folders too down to maxDepth levels
+// and 4,096 folders in all, whose names wanted takes; as layer paths, sorted.
 std::vector<std::string> FilesBelow(const std::string& folder, int maxDepth,
                                     const std::function<bool(const std::string& name)>& wanted);

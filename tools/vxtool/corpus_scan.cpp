@@ -161,8 +161,8 @@ int ScanCorpus(const CorpusScanOptions& options, const CodePage& codePage, std::
             errors << "vxtool: " << error << "\n";
             return;
         }
-        // Every data file of the disc, as deep as a disc's folders go.
-        constexpr int discDepth = 64;
+        // Every data file of the disc, twice as deep as ISO 9660 lets folders go.
+        constexpr int discDepth = 16;
         std::vector<std::string> found =
             FilesBelow(root, discDepth, [](const std::string& name) { return IsDataFileName(name); });
         // The rows name the image as the scan found it, as they do files in folders.

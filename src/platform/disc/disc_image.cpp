@@ -259,7 +259,7 @@ std::vector<CDiscImage::Child> CDiscImage::Children(const Located& folder) const
     _CDIO_LIST_FOREACH(node, list.list) {
         auto* stat = static_cast<iso9660_stat_t*>(_cdio_list_node_data(node));
         std::string name = ShownName(*stat);
-        if (name.empty() || name == "." || name == "..") continue;
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) continue;
         Located child;
         child.discPath = folder.discPath + (folder.discPath.size() > 1 ? "/" : "") + stat->filename;
         child.entry = {name, stat->type == iso9660_stat_s::_STAT_DIR, stat->size};

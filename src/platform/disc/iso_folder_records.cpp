@@ -82,7 +82,10 @@ std::vector<IsoFolderRecord> ParseIsoFolder(const unsigned char* bytes, std::siz
                              ? rockRidge
                              : ShownIsoName(std::string(reinterpret_cast<const char*>(name), nameLength));
         }
-        if (entry.name.empty()) continue;
+        // A name that would stand for the folder itself or its parent, or hold a separator, names no
+        // entry that a path could reach.
+        if (entry.name.empty() || entry.name == "." || entry.name == ".." || entry.name.find('/') != std::string::npos)
+            continue;
         records.push_back(std::move(entry));
     }
     return records;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/atomic_file.h"
 #include "platform/disc/disc_image_source.h"
@@ -130,6 +131,54 @@ TEST_F(FileLayerTest, AnImageIsADriveOfWindowsPaths) {
     ASSERT_TRUE(paths.SetCurrentFolder(root + "/Setup"));
     EXPECT_EQ(paths.ToHostPath("read me.txt"), root + "/Setup/Read Me.txt");
     EXPECT_EQ(paths.ToHostPath("..\\autorun.inf"), root + "/autorun.inf");
+}
+
+// The directory record named name in the listing at sector extent of an ISO 9660 image: its
+// offset in the image, or npos.
+std::size_t RecordOffset(const std::string& iso, std::uint32_t extent, const std::string& name) {
+    for (std::size_t at = extent * 2048ull; at < extent * 2048ull + 2048 && iso[at] != 0; at += std::uint8_t(iso[at])) {
+        std::string recorded = iso.substr(at + 33, std::uint8_t(iso[at + 32]));
+        if (recorded == name || recorded == name + ";1") return at;
+    }
+    return std::string::npos;
+}
+
+std::uint32_t ExtentAt(const std::string& iso, std::size_t record) {
+    std::uint32_t extent = 0;
+    for (int i = 3; i >= 0; --i) extent = (extent << 8) | std::uint8_t(iso[record + 2 + i]);
+    return extent;
+}
+
+TEST_F(FileLayerTest, FoldersThatHoldThemselvesEndTheWalk) {
+    // A plain image whose folder SETUP holds a file and two folders, both made to be SETUP itself:
+    // every walk into it doubles at each level, and finds the file once a folder.
+    folder.Write("loop/SETUP/A/X.TXT", "x");
+    folder.Write("loop/SETUP/B/Y.TXT", "y");
+    folder.Write("loop/SETUP/Z.TXT", "z");
+    std::string image = folder / "loop.iso";
+    std::string command = "xorriso -as mkisofs -quiet -iso-level 1 --norock -o '" + image + "' '" + (folder / "loop") +
+                          "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string iso = FileContents(image);
+    std::size_t setup = RecordOffset(iso, ExtentAt(iso, 16 * 2048 + 156), "SETUP");
+    ASSERT_NE(setup, std::string::npos);
+    std::uint32_t self = ExtentAt(iso, setup);
+    for (const char* name : {"A", "B"}) {
+        std::size_t record = RecordOffset(iso, self, name);
+        ASSERT_NE(record, std::string::npos) << name;
+        for (int i = 0; i < 4; ++i) {
+            iso[record + 2 + i] = static_cast<char>(self >> (8 * i));
+            iso[record + 9 - i] = static_cast<char>(self >> (8 * i));
+        }
+    }
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << iso;
+    std::string error;
+    std::string looped = MountDiscImage(image, error);
+    ASSERT_FALSE(looped.empty()) << error;
+    std::vector<std::string> files = FilesBelow(looped, 16, [](const std::string&) { return true; });
+    EXPECT_GT(files.size(), 16u);
+    EXPECT_LE(files.size(), 4096u) << "folders walked past the limit";
+    EXPECT_TRUE(FileLayer::Instance().Stat(looped + "/SETUP/A/B/A/B"));
 }
 
 TEST(DiscImageKindTest, ToldByContentNotName) {
