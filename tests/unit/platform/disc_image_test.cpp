@@ -31,6 +31,27 @@ protected:
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
         return bytes;
     }
+    // Opens the image at path and reads the disc's movie (at moviePath, as the disc spells it or
+    // not) whole: the image, or nothing after the failure is told.
+    static std::unique_ptr<CDiscImage> OpenReadingMovie(
+        const std::string& path, const std::string& what,
+        const std::string& moviePath = "Setup/Video Clips/Blue Movie.mpg") {
+        std::string error;
+        std::unique_ptr<CDiscImage> image = CDiscImage::Open(path, error);
+        if (!image) {
+            ADD_FAILURE() << what << ": " << error;
+            return nullptr;
+        }
+        std::optional<CDiscImage::File> movie = image->OpenFile(moviePath);
+        if (!movie) {
+            ADD_FAILURE() << what << ": no " << moviePath;
+            return nullptr;
+        }
+        std::string buffer(5000, '\0');
+        EXPECT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << what;
+        EXPECT_TRUE(buffer == Counting(5000)) << what << ": the bytes differ";
+        return image;
+    }
     std::string MakeImage(const std::string& name, const std::string& options) {
         std::string image = folder / name;
         std::string command =
@@ -161,14 +182,7 @@ TEST_F(DiscImageTest, CueSheetsAndTocFilesOfEveryTrackLayout) {
              Case{"raw.toc", "CD_ROM\n\nTRACK MODE1_RAW\nDATAFILE \"raw.bin\"\n", "raw.bin", RawMode1Track(iso)},
          }) {
         folder.Write(c.track, c.data);
-        std::string error;
-        auto image = CDiscImage::Open(folder.Write(c.sheet, c.text), error);
-        ASSERT_TRUE(image) << c.sheet << ": " << error;
-        std::optional<CDiscImage::File> movie = image->OpenFile("Setup/Video Clips/Blue Movie.mpg");
-        ASSERT_TRUE(movie) << c.sheet;
-        std::string buffer(5000, '\0');
-        ASSERT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << c.sheet;
-        EXPECT_TRUE(buffer == Counting(5000)) << c.sheet << ": the bytes differ";
+        OpenReadingMovie(folder.Write(c.sheet, c.text), c.sheet);
     }
 }
 
@@ -194,14 +208,8 @@ TEST_F(DiscImageTest, EnhancedCdsDataTrackAfterTheAudio) {
             folder.Write("enhanced.cue",
                          "FILE \"enhanced.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
                          "  TRACK 02 MODE1/2352\r\n    INDEX 01 04:00:00\r\n");
-            std::string error;
-            auto image = CDiscImage::Open(folder / "enhanced.cue", error);
-            ASSERT_TRUE(image) << what << ": " << error;
-            std::optional<CDiscImage::File> movie = image->OpenFile(c.movie);
-            ASSERT_TRUE(movie) << what;
-            std::string buffer(5000, '\0');
-            ASSERT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << what;
-            EXPECT_TRUE(buffer == Counting(5000)) << what << ": the bytes differ";
+            auto image = OpenReadingMovie(folder / "enhanced.cue", what, c.movie);
+            ASSERT_TRUE(image) << what;
             std::set<std::string> root;
             for (const CDiscImage::Entry& e : image->List("/")) root.insert(e.name);
             EXPECT_EQ(root, c.root) << what;
@@ -251,27 +259,14 @@ TEST_F(DiscImageTest, NeroImagesAndDamagedFooters) {
     std::string iso = FileContents(MakeImage("menu.iso", "-J -R"));
     // Written disc at once, of either sector size.
     for (bool raw : {false, true}) {
-        std::string error;
-        auto image = CDiscImage::Open(folder.Write("dao.nrg", NeroDiscAtOnce(iso, raw)), error);
-        ASSERT_TRUE(image) << raw << ": " << error;
-        std::optional<CDiscImage::File> movie = image->OpenFile("setup/video clips/blue movie.mpg");
-        ASSERT_TRUE(movie) << raw;
-        std::string buffer(5000, '\0');
-        ASSERT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << raw;
-        EXPECT_TRUE(buffer == Counting(5000)) << raw << ": the bytes differ";
+        OpenReadingMovie(folder.Write("dao.nrg", NeroDiscAtOnce(iso, raw)), raw ? "raw frames" : "2,048 bytes");
     }
     // Versions 5.0 and 5.5 written track at once; a track at the image's start, and one after a gap.
     for (std::uint32_t gap : {0u, 150u}) {
         for (bool version55 : {true, false}) {
             std::string what = std::string(version55 ? "NER5" : "NERO") + " gap " + std::to_string(gap);
-            std::string error;
-            auto image = CDiscImage::Open(folder.Write("disc.nrg", NeroImage(iso, version55, gap)), error);
-            ASSERT_TRUE(image) << what << ": " << error;
-            std::optional<CDiscImage::File> movie = image->OpenFile("setup/video clips/blue movie.mpg");
-            ASSERT_TRUE(movie) << what;
-            std::string buffer(5000, '\0');
-            ASSERT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << what;
-            EXPECT_TRUE(buffer == Counting(5000)) << what << ": the bytes differ";
+            OpenReadingMovie(folder.Write("disc.nrg", NeroImage(iso, version55, gap)), what,
+                             "setup/video clips/blue movie.mpg");
         }
     }
     // Footers the image library would read past its buffers on are refused before it sees them.
@@ -313,15 +308,10 @@ TEST_F(DiscImageTest, BinCueImagesInBothSectorLayouts) {
         folder.Write(base + ".bin", c.track);
         folder.Write(base + ".cue",
                      "FILE \"" + base + ".bin\" BINARY\r\n  TRACK 01 " + c.mode + "\r\n    INDEX 01 00:00:00\r\n");
-        std::string error;
-        auto image = CDiscImage::Open(folder / (base + "." + c.opened), error);
-        ASSERT_TRUE(image) << c.mode << " " << c.opened << ": " << error;
-        std::optional<CDiscImage::File> movie = image->OpenFile("SETUP/Video Clips/blue movie.MPG");
-        ASSERT_TRUE(movie) << c.mode;
-        std::string buffer(5000, '\0');
-        ASSERT_EQ(image->Read(*movie, 0, buffer.data(), buffer.size()), 5000) << c.mode;
-        EXPECT_EQ(buffer, Counting(5000)) << c.mode;
-        EXPECT_EQ(image->List("/").size(), 2u) << c.mode;
+        std::string what = std::string(c.mode) + " " + c.opened;
+        auto image = OpenReadingMovie(folder / (base + "." + c.opened), what, "SETUP/Video Clips/blue movie.MPG");
+        ASSERT_TRUE(image) << what;
+        EXPECT_EQ(image->List("/").size(), 2u) << what;
     }
     std::string error;
     // A sheet of another name than its track's, whose track's name holds the word TRACK.
