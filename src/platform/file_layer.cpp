@@ -66,29 +66,34 @@ void FileLayer::UnmountAll() {
     images.clear();
 }
 
+FileLayer::Images::const_iterator FileLayer::MountedImageOf(const std::string& path, std::size_t& mark) const {
+    if (images.empty()) return images.end();
+    for (mark = path.find(imageMark); mark != std::string::npos; mark = path.find(imageMark, mark + 1)) {
+        if (mark + 1 != path.size() && path[mark + 1] != '/') continue;
+        auto found = images.find(path.substr(0, mark));
+        if (found != images.end()) return found;
+    }
+    return images.end();
+}
+
 FileLayer::Place FileLayer::Find(const std::string& path) const {
     std::lock_guard lock(mutex);
-    if (!images.empty()) {
-        std::size_t mark = path.find(imageMark);
-        while (mark != std::string::npos) {
-            if (mark + 1 == path.size() || path[mark + 1] == '/') {
-                auto found = images.find(path.substr(0, mark));
-                if (found != images.end()) {
-                    // A disc taken out of the drive: its image gone from where it was.
-                    struct stat info;
-                    bool present = stat(found->first.c_str(), &info) == 0;
-                    return {present ? found->second : nullptr, found->first,
-                            mark + 1 < path.size() ? WithinImage(path.substr(mark + 1)) : "/"};
-                }
-            }
-            mark = path.find(imageMark, mark + 1);
-        }
-    }
-    return {host, "", path};
+    std::size_t mark = 0;
+    auto found = MountedImageOf(path, mark);
+    if (found == images.end()) return {host, "", path};
+    // A disc taken out of the drive: its image gone from where it was.
+    struct stat info;
+    bool present = stat(found->first.c_str(), &info) == 0;
+    return {present ? found->second : nullptr, found->first,
+            mark + 1 < path.size() ? WithinImage(path.substr(mark + 1)) : "/"};
 }
 
 std::string FileLayer::ImageOf(const std::string& path) const {
-    return Find(path).image;
+    // Which image, not whether it is still there: no look at the image file.
+    std::lock_guard lock(mutex);
+    std::size_t mark = 0;
+    auto found = MountedImageOf(path, mark);
+    return found == images.end() ? std::string() : found->first;
 }
 
 bool FileLayer::Writable(const std::string& path) const {

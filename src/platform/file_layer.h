@@ -48,9 +48,13 @@ private:
         std::string inner;  // the path inside the source
     };
     Place Find(const std::string& path) const;
+    using Images = std::map<std::string, std::shared_ptr<FileSource>>;
+    // The mounted image a path lies in, with mark set to the "!" after its name; images.end()
+    // when it lies in none. The lock is held.
+    Images::const_iterator MountedImageOf(const std::string& path, std::size_t& mark) const;
 
     mutable std::mutex mutex;
-    std::map<std::string, std::shared_ptr<FileSource>> images;  // the image's host path -> its source
+    Images images;  // the image's host path -> its source
     std::shared_ptr<FileSource> host = std::make_shared<HostFileSource>();
 };
 
