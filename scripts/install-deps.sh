@@ -38,6 +38,7 @@ packages=(
     debootstrap                        # CI installs the package on a fresh Debian 12 too
     xvfb xauth                         # tests of what only a real window shows, under Xvfb
     libcdio-dev libiso9660-dev         # CD-ROM images read in place
+    libssl-dev                         # SHA-256 of data files (libcrypto), which names a menu
     xorriso                            # tests make their disc images with it
 )
 

@@ -6,6 +6,7 @@
 #include "platform/file_association.h"
 #include "platform/ini_file.h"
 #include "platform/kx_text_file.h"
+#include "platform/menu_world.h"
 #include "platform/process_runner.h"
 #include "platform/shell_open.h"
 #include "platform/windows_paths.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int showNormal = 1;
+// What a shell verb gives when the menu may not open its target ("access denied").
+constexpr int shellAccessDenied = 5;
 
 // The host path of a name from a script, found beside the player when it is there.
 std::string ResolvedHostPath(lua_State* L, const char* name) {
@@ -27,7 +30,12 @@ int ShowModeArg(lua_State* L, int index) {
     return HasArg(L, index) ? static_cast<int>(GetNumberArg(L, index)) : showNormal;
 }
 
-int ShellVerb(const char* verb, const std::string& target, const std::string& folder, int showMode) {
+// A shell verb on a host path, or a web or mail address: a program starts, and a document or
+// folder outside the menu's world opens, only with the user's consent.
+int ShellVerb(const char* verb, const std::string& target, const std::string& folder, int showMode,
+              bool address = false) {
+    bool allowed = address ? MenuMayOpenAddress(target) : MenuMayOpenWithShell(target);
+    if (!allowed) return ShellResultToCode(shellAccessDenied);
     return ShellResultToCode(ShellExecuteVerb(verb, target, folder, showMode));
 }
 
@@ -64,10 +72,13 @@ int Print(lua_State* L) {
 }
 
 // Web and mail addresses go to the desktop as they are; a name of a file beside the player
-// opens that file.
-std::string AddressTarget(lua_State* L, const std::string& address) {
+// opens that file. The result of the verb.
+int OpenAddress(lua_State* L, const std::string& address, int showMode) {
     std::string resolved = ResolveSourcePath(DocumentOf(L), address);
-    return resolved != address || WindowsPathExists(address) ? ScriptHostPath(resolved) : address;
+    if (resolved != address || WindowsPathExists(address)) {
+        return ShellVerb("open", ScriptHostPath(resolved), "", showMode);
+    }
+    return ShellVerb("open", address, "", showMode, true);
 }
 
 int OpenURL(lua_State* L) {
@@ -75,7 +86,8 @@ int OpenURL(lua_State* L) {
     CheckArgCount(L, 1);
     const char* address = GetStringArg(L, 1);
     int showMode = ShowModeArg(L, 2);
-    SetLastError(L, ShellVerb("open", AddressTarget(L, address), "", showMode));
+    int code = OpenAddress(L, address, showMode);
+    SetLastError(L, code);
     return 0;
 }
 
@@ -84,7 +96,8 @@ int OpenEmail(lua_State* L) {
     CheckArgCount(L, 1);
     const char* address = GetStringArg(L, 1);
     int showMode = ShowModeArg(L, 2);
-    SetLastError(L, ShellVerb("open", AddressTarget(L, std::string("mailto:") + address), "", showMode));
+    int code = OpenAddress(L, std::string("mailto:") + address, showMode);
+    SetLastError(L, code);
     return 0;
 }
 
@@ -104,8 +117,10 @@ int Run(lua_State* L) {
         std::string hostFolder = *folder ? ScriptHostPath(folder) : std::string();
         std::string commandLine = BuildRunCommandLine(ResolvedHostPath(L, file), arguments);
         // While the script waits, events other than pointer moves and left clicks are served.
-        result = RunProgram(commandLine, hostFolder, wait, windowMode,
-                            [&document] { document.frame.PumpMessagesFiltered(0); });
+        result =
+            !MenuMayStartProgram(commandLine) ? -1 : RunProgram(commandLine, hostFolder, wait, windowMode, [&document] {
+                document.frame.PumpMessagesFiltered(0);
+            });
     }
     SetLastError(L, result == 0 ? 0 : 1013);
     return 0;
@@ -160,7 +175,8 @@ int IniGetValue(lua_State* L) {
     {
         std::string path = ResolvedHostPath(L, file);
         std::string value;
-        if (!WindowsPathExists(ResolveSourcePath(DocumentOf(L), file))) {
+        // A file the menu may not read reads as a missing one does.
+        if (!MenuMayReachFile(path) || !WindowsPathExists(ResolveSourcePath(DocumentOf(L), file))) {
             code = 1000;
         } else {
             CKXIniFile(path).GetString(section, name, "", 8192, value);
@@ -181,7 +197,9 @@ int IniSetValue(lua_State* L) {
     int code = 0;
     {
         std::string path = ResolvedHostPath(L, file);
-        if (!WindowsPathExists(ResolveSourcePath(DocumentOf(L), file))) {
+        if (!MenuMayReachFile(path)) {
+            code = 1502;
+        } else if (!WindowsPathExists(ResolveSourcePath(DocumentOf(L), file))) {
             code = 1000;
         } else if (!CKXIniFile(path).SetString(section, name, value)) {
             code = 1502;
@@ -216,7 +234,8 @@ int ReadToString(lua_State* L) {
     int code = 0;
     {
         CKXTextFile text;
-        code = TextStatusCode(text.Load(ResolvedHostPath(L, file)));
+        std::string path = ResolvedHostPath(L, file);
+        code = MenuMayReachFile(path) ? TextStatusCode(text.Load(path)) : TextStatusCode(TextFileStatus::CannotOpen);
         PushString(L, code == 0 ? text.Text() : "");
     }
     SetLastError(L, code);
@@ -234,8 +253,10 @@ int WriteFromString(lua_State* L) {
     {
         std::string path = ResolvedHostPath(L, file);
         CKXTextFile existing;
-        TextFileStatus status = existing.Load(path);
-        if (status == TextFileStatus::CannotOpen || status == TextFileStatus::TooLarge) {
+        TextFileStatus status = MenuMayReachFile(path) ? existing.Load(path) : TextFileStatus::CannotWrite;
+        if (status == TextFileStatus::CannotWrite) {
+            code = TextStatusCode(status);
+        } else if (status == TextFileStatus::CannotOpen || status == TextFileStatus::TooLarge) {
             code = TextStatusCode(status);
         } else {
             std::string content = append && status == TextFileStatus::Ok ? existing.Text() : std::string();

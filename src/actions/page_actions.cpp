@@ -5,6 +5,7 @@
 
 #include "actions/action_support.h"
 #include "platform/dialogs.h"
+#include "platform/menu_world.h"
 #include "platform/windows_paths.h"
 #include "project/vantorix_base_object.h"
 #include "project/vantorix_button_object.h"
@@ -158,6 +159,8 @@ int FileBrowse(lua_State* L) {
         bool ok = document.dialogs.FileBrowse(!open, title, start, filter, defaultName, multiple, files);
         if (!ok) files = {"CANCEL"};
         for (std::string& file : files) {
+            // What the user picked is the menu's to read and write, wherever it lies.
+            if (ok) GrantFileToMenu(file);
             // The dialog answers with host paths; scripts see Windows ones.
             std::string windows = ok ? WindowsPathLayer::Instance().ToWindowsPath(file) : file;
             if (!windows.empty()) file = windows;

@@ -34,6 +34,14 @@ bool EventLog::Open(const std::string& path, std::string& error) {
     return true;
 }
 
+void EventLog::Permission(const PermissionRecord& record) {
+    Write({{"ev", "permission"},
+           {"kind", MenuReachName(record.kind)},
+           {"detail", record.detail},
+           {"answer", record.allowed ? "allowed" : "denied"},
+           {"remembered", record.remembered}});
+}
+
 void EventLog::Start() {
     Write({{"ev", "start"}});
 }

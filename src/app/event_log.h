@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/run_observer.h"
+#include "platform/menu_consent.h"
 
 class CodePage;
 
@@ -46,6 +47,8 @@ public:
                 const nlohmann::ordered_json& answer);
     void Debug(const std::string& textUtf8);
     void Shot(const std::string& file);
+    // A menu's request to reach out of its own world, and the answer.
+    void Permission(const PermissionRecord& record);
     void Exit(int code);
     // Any event: an object with "ev" and its fields. "t" is put first and "ev" second; the other
     // fields keep their order.

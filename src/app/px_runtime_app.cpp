@@ -20,6 +20,7 @@
 #include "app/player_frame_services.h"
 #include "app/project_settings.h"
 #include "app/replay_runner.h"
+#include "app/run_consent.h"
 #include "app/run_deadline.h"
 #include "app/runtime_folder.h"
 #include "app/script_watch.h"
@@ -217,6 +218,9 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
     QRect workArea;
     QSize screen = ScreenOf(options, workArea);
     if (!chosen.error.empty()) return cannotStart(chosen.error);
+    // The box of a request to reach outside belongs to the window, once there is one.
+    QWidget* boxOwner = nullptr;
+    RunConsent consent(options, dialogs.Scripted(), chosen.dataFile, log, [&boxOwner] { return boxOwner; });
     RuntimeAppSettings settings;
     if (std::string message = ReadWindowSettings(chosen, settings); !message.empty()) return cannotStart(message);
 
@@ -238,8 +242,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
     document->videoSound = !options.headless;
     frameServices.engine = &document->ScriptEngine();
     deadline.Watch(&document->ScriptEngine());
-    // The box of a script that does not respond belongs to the window, once there is one.
-    QWidget* boxOwner = nullptr;
+    // The box of a script that does not respond belongs to the window too.
     if (!dialogs.Scripted()) WatchScriptsAtTheScreen(document->ScriptEngine(), [&boxOwner] { return boxOwner; });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::size_t startupAnswers = ReplayRunner::QueueLeadingAnswers(replay, dialogs.Answered(), startFolder);

@@ -22,6 +22,8 @@ struct PlayerOptions {
     std::vector<std::string> arguments;  // all of them, for the window position switches
     std::string playerPath;              // the player's own executable
     bool listFonts = false;              // list the project's fonts instead of playing it
+    bool trust = false;                  // the menu may reach the user's files and programs
+    bool untrusted = false;              // it may not, and nobody is asked
 };
 
 // The folder of the player's own transition effects, found from its program's path; empty when

@@ -33,6 +33,8 @@ const char usage[] =
     "  --timeout MS         end a run that has not closed after MS milliseconds (status 3)\n"
     "  --audio-out FILE     write the sound to FILE (WAV, 44100 Hz, 16-bit stereo), not the device\n"
     "  --audio-driver NAME  play through this SDL audio driver only (pipewire, pulseaudio, alsa, ...)\n"
+    "  --trust              let the menu reach your files and start programs without asking\n"
+    "  --untrusted          never let it, and never ask (headless and replayed runs never ask)\n"
     "  --list-fonts         list the fonts PROJECT names and embeds, and what each one is drawn with\n"
     "  /x:N /y:N            the window's position\n";
 
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
             options.drives.emplace_back(mapping[0], mapping.substr(3));
         } else if (arg == "--list-fonts") {
             options.listFonts = true;
+        } else if (arg == "--trust") {
+            options.trust = true;
+        } else if (arg == "--untrusted") {
+            options.untrusted = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--screen") {
@@ -113,6 +119,10 @@ int main(int argc, char** argv) {
         } else {
             options.project = arg;
         }
+    }
+    if (options.trust && options.untrusted) {
+        std::fprintf(stderr, "vantorix: --trust and --untrusted exclude each other\n");
+        return 2;
     }
     if (options.listFonts) return ListProjectFonts(options, argc, argv, std::cout);
     if (!options.headless && !HasDisplay()) {

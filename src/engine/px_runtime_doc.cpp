@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/font_registration.h"
 #include "platform/host_path.h"
+#include "platform/menu_world.h"
 #include "platform/shell_open.h"
 #include "platform/windows_paths.h"
 #include "project/archive_error.h"
@@ -77,7 +78,8 @@ bool CPXRuntimeDoc::OnNewDocument(const std::string& executablePath, const std::
     SetRegistry(registryStore);
     projectEntrySource = entrySource;
     if (!OnOpenDocument(projectEntrySource, password)) return false;
-    transitions.Scan(PluginsFolderHostPath(*this));
+    // The menu's own plugins are native code from outside the player: loaded only with consent.
+    transitions.Scan(PluginsFolderHostPath(*this), MenuMayLoadLibrary);
     if (!ownTransitionsFolder.empty()) transitions.ScanAlso(ownTransitionsFolder);
     // A disc's transitions may be Windows libraries: the observer hears why each one cannot play.
     for (const CKXTransitionDLLManager::Skipped& skipped : transitions.SkippedFiles()) {

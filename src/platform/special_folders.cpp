@@ -1,6 +1,11 @@
 #include "platform/special_folders.h"
 
+#include "platform/menu_consent.h"
 #include "platform/windows_paths.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +13,9 @@
 #include <initializer_list>
 
 namespace {
+
+std::mutex menuTempMutex;
+std::string menuTempName;
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -76,7 +84,13 @@ std::string FirstExistingFolder(std::initializer_list<std::string> candidates) {
     return "";
 }
 
+// The user's own folders are the menu's only when the user trusts it.
+bool UsersOwnFolders() {
+    return MenuConsent::Instance().Policy() == ConsentPolicy::Trust;
+}
+
 std::string DesktopFolder() {
+    if (!UsersOwnFolders()) return OnDriveC(SpecialFolders::UserProfileFolder() + "\\Desktop");
     std::string home = WindowsPathLayer::HomeFolder();
     std::string xdg = XdgUserDir("XDG_DESKTOP_DIR");
     std::string found = FirstExistingFolder({xdg.empty() && !home.empty() ? home + "/Desktop" : xdg});
@@ -84,6 +98,7 @@ std::string DesktopFolder() {
 }
 
 std::string DocumentsFolder() {
+    if (!UsersOwnFolders()) return OnDriveC(SpecialFolders::UserProfileFolder() + "\\My Documents");
     std::string home = WindowsPathLayer::HomeFolder();
     std::string xdg = XdgUserDir("XDG_DOCUMENTS_DIR");
     std::string documents = xdg.empty() && !home.empty() ? home + "/Documents" : xdg;
@@ -102,9 +117,34 @@ std::string SpecialFolders::SystemFolder() {
 }
 
 std::string SpecialFolders::TempFolder() {
-    std::string temp = Environment("TMPDIR");
-    if (temp.empty() || temp[0] != '/') temp = "/tmp";
-    return WindowsPathLayer::Instance().ToWindowsPath(temp);
+    std::string folder = UserProfileFolder() + "\\Local Settings\\Temp";
+    {
+        std::lock_guard lock(menuTempMutex);
+        if (!menuTempName.empty()) folder += "\\" + menuTempName;
+    }
+    std::string host = WindowsPathLayer::Instance().ToHostPath(OnDriveC(folder));
+    std::error_code error;
+    if (!host.empty()) std::filesystem::create_directories(host, error);
+    return folder;
+}
+
+void SpecialFolders::SetMenuDataFile(const std::string& hostPath) {
+    std::string name;
+    if (!hostPath.empty()) {
+        std::filesystem::path path = std::filesystem::absolute(hostPath).lexically_normal();
+        // FNV-1a: stable across runs and builds, unlike std::hash.
+        std::uint32_t hash = 2166136261u;
+        for (unsigned char c : path.string()) hash = (hash ^ c) * 16777619u;
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", hash);
+        std::string stem = path.stem().string();
+        for (char& c : stem) {
+            if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) c = '_';
+        }
+        name = stem + "-" + hex;
+    }
+    std::lock_guard lock(menuTempMutex);
+    menuTempName = name;
 }
 
 std::string SpecialFolders::UserProfileFolder() {

@@ -3,9 +3,9 @@
 #include <string>
 
 // The folders that scripts ask Windows for, as Windows paths without a trailing backslash. The
-// system folders and the profiles lie on drive C: laid out as on Windows XP; the desktop and the
-// documents are the user's own XDG folders, so that what a menu saves there is where the user
-// looks for it.
+// system folders and the profiles lie on drive C: laid out as on Windows XP, and so do the
+// desktop and the documents: the user's own XDG folders lie outside a menu's world. A trusted
+// run (--trust) gets the user's own, so that what it saves there is where the user looks for it.
 class SpecialFolders {
 public:
     // Shell folder numbers as Windows programs pass them.
@@ -31,8 +31,12 @@ public:
     static std::string WindowsFolder();
     // C:\Windows\System32
     static std::string SystemFolder();
-    // The host's temporary folder ($TMPDIR, else /tmp) as a Windows path.
+    // The menu's own temporary folder on C: (in the profile's Local Settings\Temp), made on first
+    // use; no menu shares it with another or with the host's programs.
     static std::string TempFolder();
+    // The menu whose temporary folder TempFolder gives: named after its data file and a hash of
+    // the file's path. Empty: the profile's Temp folder itself.
+    static void SetMenuDataFile(const std::string& hostPath);
     // C:\Documents and Settings\<user>
     static std::string UserProfileFolder();
     // C:\Documents and Settings\All Users

@@ -192,6 +192,7 @@ bool WindowsPathLayer::MapDrive(char letter, const std::string& hostFolder) {
     char upper = UpperAscii(letter);
     drives[upper] = folder;
     if (upper == 'C') defaultDriveC = false;
+    if (upper == 'Z') defaultDriveZ = false;
     return true;
 }
 
@@ -200,6 +201,7 @@ void WindowsPathLayer::UnmapDrive(char letter) {
     char upper = UpperAscii(letter);
     drives.erase(upper);
     if (upper == 'C') defaultDriveC = false;
+    if (upper == 'Z') defaultDriveZ = false;
 }
 
 bool WindowsPathLayer::SetCurrentFolder(const std::string& hostFolder) {
@@ -220,11 +222,23 @@ void WindowsPathLayer::ResetDrives() {
     drives.clear();
     drives['Z'] = "/";
     defaultDriveC = true;
+    defaultDriveZ = true;
 }
 
 std::string WindowsPathLayer::DriveFolder(char letter) const {
     std::lock_guard lock(mutex);
     return DriveFolderLocked(letter);
+}
+
+std::vector<std::string> WindowsPathLayer::WorldFolders() const {
+    std::lock_guard lock(mutex);
+    std::vector<std::string> folders;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (letter == 'Z' && defaultDriveZ) continue;
+        std::string folder = DriveFolderLocked(letter);
+        if (!folder.empty()) folders.push_back(folder);
+    }
+    return folders;
 }
 
 std::string WindowsPathLayer::DriveFolderLocked(char letter) const {

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // Scripts and project data name files by Windows paths (`C:\Windows\Fonts`, `Z:\home\ann\menu`).
 // This layer maps them to host paths and back, one instance for the whole process, configured
@@ -37,6 +38,9 @@ public:
     bool SetCurrentFolder(const std::string& hostFolder);
     // The host folder of a drive, or "" when the letter is not mapped. Creates nothing.
     std::string DriveFolder(char letter) const;
+    // The folders of the drives that make a menu's world: every drive but the host root that Z:
+    // shows by default (C:, the menu's disc, the drives the user mapped, Z: too when mapped).
+    std::vector<std::string> WorldFolders() const;
 
     // The host path of a Windows path, or "" when there is no such path (unknown drive, network
     // path). Existing components are matched ignoring ASCII case against the real directory; the
@@ -74,5 +78,6 @@ private:
     std::map<char, std::string> drives;  // upper-case letter -> normalised absolute host folder
     std::string currentFolder;           // a current folder inside a disc image, else empty
     bool defaultDriveC = true;           // C: follows the data home unless mapped explicitly
+    bool defaultDriveZ = true;           // Z: is the host root of a fresh start, outside the menu's world
     std::string createdDriveC;           // the per-user C: folder whose layout already exists
 };

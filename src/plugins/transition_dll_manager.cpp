@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/ascii_case.h"
 #include "platform/file_layer.h"
+#include "platform/host_path.h"
 #include "platform/shared_library.h"
 
 namespace {
@@ -55,18 +57,27 @@ std::vector<std::string> TransitionFilesIn(const std::string& folder) {
     return files;
 }
 
-void CKXTransitionDLLManager::Scan(const std::string& folder) {
+void CKXTransitionDLLManager::Scan(const std::string& folder, const LoadGate& mayLoad) {
     plugins.clear();
     skipped.clear();
-    ScanAlso(folder);
+    ScanAlso(folder, mayLoad);
 }
 
-void CKXTransitionDLLManager::ScanAlso(const std::string& folder) {
+void CKXTransitionDLLManager::ScanAlso(const std::string& folder, const LoadGate& mayLoad) {
     for (const std::string& path : TransitionFilesIn(folder)) {
         // Code is never run from a disc image: it would have to be copied out first, and a disc's
         // plugins were made for another system anyway.
         if (FileLayer::Instance().IsInsideImage(path)) {
             skipped.push_back({path, "not loaded from a disc image"});
+            continue;
+        }
+        // Loading a library runs its code; other files the loader refuses without running any.
+        std::optional<std::string> start = ReadRegularFileStart(path, 4);
+        if (mayLoad && start &&
+            start->starts_with("\x7f"
+                               "ELF") &&
+            !mayLoad(path)) {
+            skipped.push_back({path, "not loaded without the user's consent"});
             continue;
         }
         CKXSharedLibrary library;

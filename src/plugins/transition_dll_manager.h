@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,13 @@ public:
         std::string reason;
     };
 
+    // Whether a library this process could load may be loaded; asked before the loader sees it.
+    using LoadGate = std::function<bool(const std::string& path)>;
+
     // Rebuilds the list from folder; a missing folder leaves it empty.
-    void Scan(const std::string& folder);
+    void Scan(const std::string& folder, const LoadGate& mayLoad = {});
     // Appends the plugins of another folder, after those found so far.
-    void ScanAlso(const std::string& folder);
+    void ScanAlso(const std::string& folder, const LoadGate& mayLoad = {});
     // The first plugin whose name equals name, letter case included; null when none does.
     const CKXTransitionDLLInfo* FindByName(const std::string& name) const;
 

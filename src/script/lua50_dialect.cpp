@@ -12,6 +12,7 @@
 
 #include "platform/file_layer.h"
 #include "platform/host_path.h"
+#include "platform/menu_world.h"
 #include "platform/reader_stdio.h"
 #include "script/lua_engine.h"
 #include "script/lua_patterns.h"
@@ -251,13 +252,17 @@ bool ReadFileText(const std::string& hostPath, std::string& text) {
     return got == 0;
 }
 
+constexpr int deniedStatus = fileNotFoundStatus + 1;
+
 // The chunk of a file, or its error message; both pushed. Owns no object across a Lua error.
 int LoadFileChunk(lua_State* L, const char* windowsPath) {
     int status = 0;
     {
         std::string text;
         std::string host = ScriptHostPath(windowsPath);
-        if (host.empty() || !ReadFileText(host, text)) {
+        if (!host.empty() && !MenuMayReachFile(host)) {
+            status = deniedStatus;
+        } else if (host.empty() || !ReadFileText(host, text)) {
             status = fileNotFoundStatus;
         } else {
             // A first line starting with "#" is skipped, as the language does for files.
@@ -268,6 +273,12 @@ int LoadFileChunk(lua_State* L, const char* windowsPath) {
         }
     }
     if (status == fileNotFoundStatus) lua_pushfstring(L, "cannot read %s", windowsPath);
+    // A script outside the menu's world that the user did not allow is as good as missing, and
+    // says why.
+    if (status == deniedStatus) {
+        lua_pushfstring(L, "cannot read %s: %s", windowsPath, std::strerror(EACCES));
+        status = fileNotFoundStatus;
+    }
     return status;
 }
 
@@ -597,16 +608,32 @@ int OpenDiscFile(lua_State* L, bool lines) {
     return 1;
 }
 
+// The first of the file name arguments (1 to count) that names a file outside the menu's world
+// that the user did not let it reach, else 0; the first that lies on a disc image in imageArgument.
+int FirstDeniedPath(lua_State* L, int count, int& imageArgument) {
+    imageArgument = 0;
+    for (int i = 1; i <= count && i <= lua_gettop(L); ++i) {
+        if (lua_type(L, i) != LUA_TSTRING) continue;
+        std::string host = ScriptHostPath(lua_tostring(L, i));
+        if (FileLayer::Instance().IsInsideImage(host)) {
+            if (imageArgument == 0) imageArgument = i;
+        } else if (!MenuMayReachFile(host)) {
+            return i;
+        }
+    }
+    return 0;
+}
+
 // Calls the wrapped library function (upvalue 1) with the file name arguments given by the
 // other upvalues turned into host paths. A file on a disc image is read in place (upvalue 3:
-// OnDisc), and nothing on a disc is changed.
+// OnDisc), nothing on a disc is changed, and nothing outside the menu's world is touched
+// without the user's consent.
 int WithHostPaths(lua_State* L) {
     int count = static_cast<int>(lua_tonumber(L, lua_upvalueindex(2)));
     auto onDisc = static_cast<OnDisc>(lua_tointeger(L, lua_upvalueindex(3)));
     int discArgument = 0;
-    for (int i = 1; i <= count && i <= lua_gettop(L) && discArgument == 0; ++i) {
-        if (lua_type(L, i) == LUA_TSTRING && FileLayer::Instance().IsInsideImage(ScriptHostPath(lua_tostring(L, i))))
-            discArgument = i;
+    if (int denied = FirstDeniedPath(L, count, discArgument)) {
+        return PushFileFailure(L, lua_tostring(L, denied), EACCES);
     }
     if (discArgument != 0) {
         if (onDisc == OnDisc::Change) return PushFileFailure(L, lua_tostring(L, discArgument), EROFS);
@@ -626,6 +653,60 @@ int WithHostPaths(lua_State* L) {
         lua_replace(L, i);
     }
     return CallWrapped(L);
+}
+
+// os.execute and io.popen start a program (upvalue 1): only with the user's consent. Denied, they
+// give nil and the message, as a failed call of the io library does. os.execute without a
+// command only asks whether there is a shell.
+int WithProgramConsent(lua_State* L) {
+    if (lua_isstring(L, 1)) {
+        bool allowed = false;
+        {
+            std::string command = lua_tostring(L, 1);
+            allowed = MenuMayStartProgram(command);
+        }
+        if (!allowed) return PushFileFailure(L, lua_tostring(L, 1), EACCES);
+    }
+    return CallWrapped(L);
+}
+
+// io.input and io.output (upvalue 1) with a file name open it through the wrapped io.open
+// (upvalue 2) in the mode of upvalue 3, so that they take Windows paths, read discs and ask for
+// consent as io.open does; a file or no argument goes to them as it is.
+int WithOpenedFile(lua_State* L) {
+    if (lua_isstring(L, 1)) {
+        lua_pushvalue(L, lua_upvalueindex(2));
+        lua_pushvalue(L, 1);
+        lua_pushvalue(L, lua_upvalueindex(3));
+        lua_call(L, 2, 2);
+        if (lua_isnil(L, -2)) return luaL_argerror(L, 1, lua_tostring(L, -1));
+        lua_pop(L, 1);
+        lua_replace(L, 1);
+        lua_settop(L, 1);
+    }
+    return CallWrapped(L);
+}
+
+void WrapWithProgramConsent(lua_State* L, const char* table, const char* name) {
+    lua_getfield(L, LUA_GLOBALSINDEX, table);
+    lua_getfield(L, -1, name);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 2);
+        return;
+    }
+    lua_pushcclosure(L, WithProgramConsent, 1);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
+void WrapWithOpenedFile(lua_State* L, const char* name, const char* mode) {
+    lua_getfield(L, LUA_GLOBALSINDEX, "io");
+    lua_getfield(L, -1, name);
+    lua_getfield(L, -2, "open");
+    lua_pushstring(L, mode);
+    lua_pushcclosure(L, WithOpenedFile, 3);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
 }
 
 void WrapWithHostPaths(lua_State* L, const char* table, const char* name, int pathArguments, OnDisc onDisc,
@@ -709,4 +790,8 @@ void InstallLua50Dialect(lua_State* L, lua_CFunction patternWatch) {
     WrapWithHostPaths(L, "io", "lines", 1, OnDisc::Read, true);
     WrapWithHostPaths(L, "os", "remove", 1, OnDisc::Change);
     WrapWithHostPaths(L, "os", "rename", 2, OnDisc::Change);
+    WrapWithOpenedFile(L, "input", "r");
+    WrapWithOpenedFile(L, "output", "w");
+    WrapWithProgramConsent(L, "os", "execute");
+    WrapWithProgramConsent(L, "io", "popen");
 }

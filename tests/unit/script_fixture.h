@@ -49,6 +49,8 @@ public:
     ScriptFixture()
         : document(dialogs, frame, CodePage::Default()),
           registry((WindowsPathLayer::Instance().SetDataHome(data.path), data / "registry.sqlite")) {
+        // The player's folder is the menu's disc, as in a run.
+        WindowsPathLayer::Instance().MapDrive('D', player.path);
         document.SetExeFolder(WindowsPathLayer::Instance().ToWindowsPath(player.path));
         document.SetDataFolderName("Data");
         document.SetRegistry(&registry);
@@ -57,6 +59,8 @@ public:
     }
 
     // Runs a script as a button's click event; the author's line 1 is the script's first line.
+    ~ScriptFixture() { WindowsPathLayer::Instance().UnmapDrive('D'); }
+
     int Run(const std::string& script, const std::string& context = "Page1 -> Button1 -> On Click") {
         return document.RunEventScript(script, context, "local this=\"Button1\";");
     }

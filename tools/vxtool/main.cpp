@@ -32,7 +32,8 @@ const char usage[] =
     "Usage: vxtool inspect FILE.cdd [--password PW] [--codepage CP] [--fonts]\n"
     "  or:  vxtool pack PROJECT.json -o FILE.cdd [--font FILE.ttf ...] [--password PW] [--codepage CP]\n"
     "  or:  vxtool unpack FILE.cdd -o PROJECT.json [--password PW] [--codepage CP]\n"
-    "  or:  vxtool run-script FILE.lua [--trace] [--project FILE.cdd] [--password PW] [--codepage CP]\n"
+    "  or:  vxtool run-script FILE.lua [--trace] [--untrusted] [--project FILE.cdd] [--password PW]\n"
+    "                           [--codepage CP]\n"
     "  or:  vxtool btn MANIFEST.xml -o FILE.btn [PICTURE ...]\n"
     "  or:  vxtool plugins FOLDER\n"
     "  or:  vxtool swfinfo FILE.swf\n"
@@ -41,7 +42,8 @@ const char usage[] =
     "inspect prints a data file's project as JSON; pack builds a data file from such a JSON\n"
     "description (missing keys take their defaults); unpack writes the JSON to a file.\n"
     "run-script runs a Lua file as a project's startup script, printing its dialogs and debug\n"
-    "output as JSON lines; its exit status is the script's.\n"
+    "output as JSON lines; its exit status is the script's. It may reach your files and start\n"
+    "programs; --untrusted denies that as a menu nobody trusts is denied, and prints each try.\n"
     "btn writes a button file holding the manifest as _manifest.xml and the pictures under\n"
     "their file names.\n"
     "plugins lists the transition plugins (.tns) in a folder and its sub-folders as JSON lines,\n"
@@ -64,6 +66,7 @@ struct Options {
     bool showFonts = false;
     bool summary = false;
     bool trace = false;
+    bool untrusted = false;
     std::string project;
 };
 
@@ -93,6 +96,8 @@ Options ParseOptions(int argc, char** argv) {
             options.fonts.push_back(value());
         } else if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--untrusted") {
+            options.untrusted = true;
         } else if (arg == "--project") {
             options.project = value();
         } else if (arg == "--fonts") {
@@ -117,9 +122,9 @@ Options ParseOptions(int argc, char** argv) {
     if (!options.fonts.empty() && options.command != "pack") throw UsageError("--font is for pack");
     if (options.showFonts && options.command != "inspect") throw UsageError("--fonts is for inspect");
     if (options.summary && options.command != "scan") throw UsageError("--summary is for scan");
-    bool scriptOption = options.trace || !options.project.empty();
+    bool scriptOption = options.trace || options.untrusted || !options.project.empty();
     if (scriptOption && options.command != "run-script") {
-        throw UsageError("--trace and --project are for run-script");
+        throw UsageError("--trace, --untrusted and --project are for run-script");
     }
     return options;
 }
@@ -218,7 +223,7 @@ int Run(int argc, char** argv) {
     } else if (options.command == "swfinfo") {
         PrintSwfInfo(options.inputs[0], std::cout);
     } else if (options.command == "run-script") {
-        RunScriptOptions run{options.inputs[0], options.project, options.password, options.trace};
+        RunScriptOptions run{options.inputs[0], options.project, options.password, options.trace, options.untrusted};
         return RunScript(run, *codePage);
     } else {
         throw UsageError("unknown command " + options.command);

@@ -13,6 +13,7 @@
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
 #include "platform/kx_registry.h"
+#include "platform/menu_consent.h"
 #include "platform/watchdog.h"
 #include "platform/windows_paths.h"
 #include "project/vantorix_project.h"
@@ -66,6 +67,18 @@ int RunScript(const RunScriptOptions& options, const CodePage& codePage) {
         if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) script += '\r';
         script += static_cast<char>(bytes[i]);
     }
+
+    // An author runs their own script: it may do everything unless asked to check it. Either way
+    // each reach out of the menu's world is printed.
+    MenuConsent& consent = MenuConsent::Instance();
+    consent.SetPolicy(options.untrusted ? ConsentPolicy::Deny : ConsentPolicy::Trust);
+    consent.SetReport([](const PermissionRecord& record) {
+        PrintEvent({{"ev", "permission"},
+                    {"kind", MenuReachName(record.kind)},
+                    {"detail", record.detail},
+                    {"answer", record.allowed ? "allowed" : "denied"},
+                    {"remembered", record.remembered}});
+    });
 
     ScriptedDialogs dialogs;
     dialogs.listener = [&](const DialogRecord& record) { PrintEvent(DialogEvent(record, codePage)); };

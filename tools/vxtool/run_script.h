@@ -9,6 +9,7 @@ struct RunScriptOptions {
     std::string projectFile;  // optional data file whose environment the script gets
     std::string password;
     bool trace = false;
+    bool untrusted = false;  // deny what reaches out of the menu's world instead of allowing it
 };
 
 // Runs a Lua file as a project's startup script would run, printing dialogs and debug output as

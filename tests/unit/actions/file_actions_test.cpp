@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "actions/file_actions.h"
+#include "scoped_consent.h"
 #include "script_fixture.h"
 
 namespace {
@@ -113,6 +114,7 @@ TEST(FileActions, ShellVerbsReachTheDesktop) {
 
 TEST(FileActions, RunStartsProgramsAndWaits) {
     ScriptFixture fixture;
+    ScopedConsent trusted(ConsentPolicy::Trust);
     std::string program = fixture.player.Write(
         "tool.sh", "#!/bin/sh\nsleep 0.2\nfor a in \"$@\"; do echo \"$a\"; done > \"$PWD/out.txt\"\n");
     chmod(program.c_str(), 0755);
@@ -130,6 +132,81 @@ TEST(FileActions, RunStartsProgramsAndWaits) {
     }
     EXPECT_EQ(FileContents(fixture.player / "work/out.txt"), "a\nb c\nd\"e\n");
     EXPECT_GT(pumps, 1) << "events are served while the script waits";
+}
+
+// Untrusted, the actions fail as they fail on Windows without the right, touch nothing outside
+// the menu's world, and each request is reported; the menu's disc, C: and its temporary folder
+// keep working, and web addresses still open.
+TEST(FileActions, OutsideTheMenusWorldOnlyWithConsent) {
+    FakeDesktop desktop;
+    ScriptFixture fixture;
+    ScopedConsent untrusted(ConsentPolicy::Deny);
+    std::vector<PermissionRecord> requests;
+    MenuConsent::Instance().SetReport([&requests](const PermissionRecord& record) { requests.push_back(record); });
+    TempFolder home;
+    std::string secret = home.Write("secret.txt", "secret");
+    std::string ini = home.Write("settings.ini", "[Main]\r\nKey=old\r\n");
+    std::string program = fixture.player.Write("tool.sh", "#!/bin/sh\ntouch \"" + (home / "ran") + "\"\n");
+    chmod(program.c_str(), 0755);
+    fixture.player.Write("start.desktop", "[Desktop Entry]\nExec=touch " + (home / "ran") + "\n");
+    fixture.player.Write("Setup.exe", "MZ");
+    std::string outside = WindowsPathLayer::Instance().ToWindowsPath(home.path);
+    auto lua = [](const std::string& text) { return "[[" + text + "]]"; };
+    const std::string expressions[] = {
+        "TextFile.ReadToString(" + lua(outside + "\\secret.txt") + ")",
+        "TextFile.WriteFromString(" + lua(outside + "\\written.txt") + ", 'x')",
+        "INIFile.SetValue(" + lua(outside + "\\settings.ini") + ", 'Main', 'Key', 'new')",
+        "INIFile.GetValue(" + lua(outside + "\\settings.ini") + ", 'Main', 'Key')",
+        "File.Run('tool.sh', '', '', SW_SHOWNORMAL, true)",
+        "File.Open('tool.sh')",
+        "File.Open('start.desktop')",
+        "File.Open('Setup.exe')",
+        "File.OpenURL('file:///etc/passwd')",
+        "File.Open(" + lua(outside + "\\secret.txt") + ")",
+        "TextFile.WriteFromString('disc.txt', 'on the disc')",
+        "TextFile.WriteFromString(_TempFolder .. '\\\\temp.txt', 'temporary')",
+        "TextFile.WriteFromString('C:\\\\Windows\\\\win.txt', 'windows')",
+        "File.OpenURL('https://example.org/')",
+    };
+    const ActionCase cases[] = {
+        {expressions[0].c_str(), "", 1900},      {expressions[1].c_str(), nullptr, 1902},
+        {expressions[2].c_str(), nullptr, 1502}, {expressions[3].c_str(), "", 1000},
+        {expressions[4].c_str(), nullptr, 1013}, {expressions[5].c_str(), nullptr, 1004},
+        {expressions[6].c_str(), nullptr, 1004}, {expressions[7].c_str(), nullptr, 1004},
+        {expressions[8].c_str(), nullptr, 1004}, {expressions[9].c_str(), nullptr, 1004},
+        {expressions[10].c_str(), nullptr, 0},   {expressions[11].c_str(), nullptr, 0},
+        {expressions[12].c_str(), nullptr, 0},   {expressions[13].c_str(), nullptr, 0},
+    };
+    for (const ActionCase& c : cases) {
+        CheckActionCase(fixture, c);
+        EXPECT_TRUE(fixture.ErrorBoxes().empty()) << c.expression;
+    }
+    EXPECT_EQ(FileContents(ini), "[Main]\r\nKey=old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(home / "written.txt"));
+    EXPECT_FALSE(std::filesystem::exists(home / "ran"));
+    EXPECT_EQ(FileContents(fixture.player / "disc.txt"), "on the disc");
+    EXPECT_EQ(fixture.Eval("TextFile.ReadToString(_TempFolder .. '\\\\temp.txt')"), "temporary");
+    EXPECT_EQ(fixture.Eval("TextFile.ReadToString('C:\\\\Windows\\\\win.txt')"), "windows");
+    EXPECT_EQ(desktop.Calls(), "xdg-open https://example.org/\n") << "only the web address reached the desktop";
+
+    const std::pair<MenuReach, std::string> expected[] = {
+        {MenuReach::Files, home / "secret.txt"},
+        {MenuReach::Files, home / "written.txt"},
+        {MenuReach::Files, home / "settings.ini"},
+        {MenuReach::Files, home / "settings.ini"},
+        {MenuReach::Program, ""},
+        {MenuReach::Program, fixture.player / "tool.sh"},
+        {MenuReach::Program, fixture.player / "start.desktop"},
+        {MenuReach::Program, fixture.player / "Setup.exe"},
+        {MenuReach::Program, "xdg-open file:///etc/passwd"},
+        {MenuReach::Files, home / "secret.txt"},
+    };
+    ASSERT_EQ(requests.size(), std::size(expected));
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].kind, expected[i].first) << i;
+        if (!expected[i].second.empty()) EXPECT_EQ(requests[i].detail, expected[i].second) << i;
+        EXPECT_FALSE(requests[i].allowed) << i;
+    }
 }
 
 }  // namespace

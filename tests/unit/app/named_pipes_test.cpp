@@ -11,6 +11,7 @@
 #include "platform/windows_paths.h"
 #include "project/archive_password.h"
 #include "project/unzip_to_memory.h"
+#include "scoped_consent.h"
 #include "script_fixture.h"
 #include "temp_folder.h"
 #include "view/buttons/kx_button.h"
@@ -56,6 +57,7 @@ TEST(NamedPipes, ProjectFilesThatArePipesAreNotWaitedFor) {
         {"a module",
          [pipe] {
              ScriptFixture fixture;
+             ScopedConsent trusted(ConsentPolicy::Trust);
              std::string name = WindowsPathLayer::Instance().ToWindowsPath(pipe);
              EXPECT_EQ(fixture.Eval("select(2, pcall(dofile, [[" + name + "]]))"), "cannot read " + name);
          }},

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <vector>
+#include "scoped_consent.h"
 #include "scoped_environment.h"
 
 namespace {
@@ -69,7 +70,20 @@ TEST_F(SpecialFolderTest, SystemAndProfileFoldersLieOnDriveC) {
     EXPECT_TRUE(std::filesystem::is_directory(layer.ToHostPath(SpecialFolders::SystemFolder())));
 }
 
-TEST_F(SpecialFolderTest, DesktopIsTheUsersXdgDesktop) {
+TEST_F(SpecialFolderTest, DesktopAndDocumentsOfAMenuNobodyTrustsLieOnDriveC) {
+    std::filesystem::create_directories(home + "/Desktop");
+    std::filesystem::create_directories(home + "/Documents");
+    for (ConsentPolicy policy : {ConsentPolicy::Ask, ConsentPolicy::Deny}) {
+        ScopedConsent consent(policy);
+        EXPECT_EQ(SpecialFolders::SpecialFolder(0), profile + "\\Desktop");
+        EXPECT_EQ(SpecialFolders::SpecialFolder(16), profile + "\\Desktop");
+        EXPECT_EQ(SpecialFolders::SpecialFolder(5), profile + "\\My Documents");
+        EXPECT_TRUE(std::filesystem::is_directory(layer.ToHostPath(profile + "\\My Documents")));
+    }
+}
+
+TEST_F(SpecialFolderTest, DesktopOfATrustedMenuIsTheUsersXdgDesktop) {
+    ScopedConsent trusted(ConsentPolicy::Trust);
     struct Case {
         const char* userDirs;              // nullptr: no user-dirs.dirs
         std::vector<std::string> folders;  // below the temporary folder
@@ -104,7 +118,8 @@ TEST_F(SpecialFolderTest, DesktopIsTheUsersXdgDesktop) {
     }
 }
 
-TEST_F(SpecialFolderTest, DocumentsAreTheUsersXdgDocumentsElseHome) {
+TEST_F(SpecialFolderTest, DocumentsOfATrustedMenuAreTheUsersXdgDocumentsElseHome) {
+    ScopedConsent trusted(ConsentPolicy::Trust);
     struct Case {
         const char* userDirs;
         std::vector<std::string> folders;
@@ -128,23 +143,26 @@ TEST_F(SpecialFolderTest, DocumentsAreTheUsersXdgDocumentsElseHome) {
     }
 }
 
-TEST_F(SpecialFolderTest, TempFolderIsTheHostsInWindowsForm) {
-    struct Case {
-        std::optional<std::string> tmpdir;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {std::nullopt, "Z:\\tmp"},
-        {"", "Z:\\tmp"},
-        {"relative", "Z:\\tmp"},
-        {temp / "t/", WindowsForm(temp / "t")},
-        {temp / "data/vantorix/drive_c/Windows/Temp", "C:\\Windows\\Temp"},
-    };
-    for (const Case& c : cases) {
-        ScopedEnvironment tmpdir;
-        tmpdir.Set("TMPDIR", c.tmpdir);
-        EXPECT_EQ(SpecialFolders::TempFolder(), c.expected) << c.tmpdir.value_or("(unset)");
+// Each menu has a temporary folder of its own on C:, whatever the host's TMPDIR says; without a
+// menu it is the profile's Temp folder.
+TEST_F(SpecialFolderTest, TempFolderIsTheMenusOwnOnDriveC) {
+    ScopedEnvironment tmpdir;
+    tmpdir.Set("TMPDIR", temp / "host-tmp");
+    const std::string profileTemp = profile + "\\Local Settings\\Temp";
+    EXPECT_EQ(SpecialFolders::TempFolder(), profileTemp);
+    SpecialFolders::SetMenuDataFile("/discs/one/Menu.cdd");
+    std::string one = SpecialFolders::TempFolder();
+    EXPECT_EQ(SpecialFolders::TempFolder(), one) << "the same menu keeps its folder";
+    SpecialFolders::SetMenuDataFile("/discs/two/Menu.cdd");
+    std::string two = SpecialFolders::TempFolder();
+    SpecialFolders::SetMenuDataFile("");
+    for (const std::string& folder : {one, two}) {
+        EXPECT_TRUE(folder.starts_with(profileTemp + "\\Menu-")) << folder;
+        std::string host = layer.ToHostPath(folder);
+        EXPECT_EQ(host.rfind(temp / "data/vantorix/drive_c/", 0), 0u) << host;
+        EXPECT_TRUE(std::filesystem::is_directory(host)) << host;
     }
+    EXPECT_NE(one, two) << "two menus of the same name share no folder";
 }
 
 TEST_F(SpecialFolderTest, UnknownNumbersGiveNothing) {

@@ -12,7 +12,8 @@ namespace {
 
 TEST(ScriptEnvironment, ValuesScriptsRelyOn) {
     ScriptFixture fixture;
-    std::string folder = fixture.document.ExeFolder();
+    // The player's folder is the root of the menu's disc.
+    std::string folder = "D:";
     struct Case {
         const char* expression;
         std::string expected;
@@ -34,8 +35,8 @@ TEST(ScriptEnvironment, ValuesScriptsRelyOn) {
         {"_ShowIntroVideo", "true"},
         {"_DoFlashCheck", "false"},
         {"_SoundInitialized", "true"},
-        {"_SourceFolder", folder},
-        {"_SourceDrive", "Z:"},
+        {"_SourceFolder", folder + "\\"},
+        {"_SourceDrive", "D:"},
         {"_WindowsFolder", "C:\\Windows"},
         {"_SystemFolder", "C:\\Windows\\System32"},
         {"_ProgramFilesFolder", "C:\\Program Files"},
@@ -56,7 +57,7 @@ TEST(ScriptEnvironment, FileNamesInTheProjectsCodePage) {
     fixture.player.Write("Caf\u00e9.txt", "menu");
     EXPECT_EQ(fixture.Eval("io.open('Caf\\233.txt'):read('*a')"), "menu");
     fixture.player.Write("\u00c9t\u00e9/x.txt", "y");
-    std::string folder = fixture.document.ExeFolder();
+    std::string folder = "D:";
     EXPECT_EQ(ResolveSourcePath(fixture.document, "\xC9t\xE9\\x.txt"), folder + "\\\xC9t\xE9\\x.txt");
 }
 
@@ -143,7 +144,7 @@ TEST(ScriptModules, LoadScriptCodes) {
 TEST(ScriptActions, ResolveSourcePath) {
     ScriptFixture fixture;
     fixture.player.Write("Docs/Guide.PDF");
-    std::string folder = fixture.document.ExeFolder();
+    std::string folder = "D:";
     struct Case {
         const char* path;
         std::string expected;

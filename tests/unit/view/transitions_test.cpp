@@ -9,6 +9,7 @@
 #include "plugins/transition_dll_manager.h"
 #include "project/vantorix_menu_page.h"
 #include "project/vantorix_project.h"
+#include "scoped_consent.h"
 #include "shown_project.h"
 #include "temp_folder.h"
 
@@ -83,7 +84,9 @@ TEST(TransitionPlugins, TheScanFindsEveryPluginInSortedOrderAndSkipsWhatIsNotOne
 // Two pages of distinct colours; the first names a transition with the given settings. The
 // plugins folder beside the data file holds the recorder.
 struct TransitionRun {
-    explicit TransitionRun(const std::string& transitionName) {
+    explicit TransitionRun(const std::string& transitionName, ConsentPolicy policy = ConsentPolicy::Trust)
+        : consent(policy) {
+        MenuConsent::Instance().SetReport([this](const PermissionRecord& record) { requests.push_back(record); });
         for (std::int32_t color : {0x0000FF, 0x00FF00}) {
             auto page = std::make_unique<CVantorixMenuPage>();
             page->backgroundColor = color;
@@ -95,6 +98,8 @@ struct TransitionRun {
             project, 40, 30, [](const std::string& folder) { PutPlugin("recorder", folder, "Plugins/recorder.tns"); });
         shown->document.ShowPage(1, false);
     }
+    ScopedConsent consent;
+    std::vector<PermissionRecord> requests;
     TempFolder temp;
     std::string record = temp / "record.txt";
     CVantorixProject project;
@@ -112,6 +117,32 @@ TEST(TransitionPlugins, ALeftPageHandsTheOldAndTheNewPageToItsPlugin) {
                                             "callbacks 1 1 1 1\n"
                                             "screen ff0000 ff0000\n"
                                             "newPage 00ff00 00ff00\n");
+}
+
+// A menu's own plugin is native code: untrusted, it is never loaded, the request is reported, and
+// the page changes without the effect. Windows libraries, which cannot load, are not asked about.
+TEST(TransitionPlugins, AMenusOwnPluginLoadsOnlyWithConsent) {
+    TransitionRun run("Recorder", ConsentPolicy::Deny);
+    EXPECT_EQ(run.shown->document.CurrentPageIndex(), 1);
+    EXPECT_FALSE(std::filesystem::exists(run.record));
+    ASSERT_EQ(run.requests.size(), 1u);
+    EXPECT_EQ(run.requests[0].kind, MenuReach::Library);
+    EXPECT_TRUE(run.requests[0].detail.ends_with("Plugins/recorder.tns")) << run.requests[0].detail;
+    EXPECT_FALSE(run.requests[0].allowed);
+
+    TempFolder folder;
+    PutPlugin("recorder", folder.path, "recorder.tns");
+    folder.Write("windows.tns", std::string("MZ\x90\0\3\0\0\0", 8));
+    std::vector<std::string> asked;
+    CKXTransitionDLLManager manager;
+    manager.Scan(folder.path, [&asked](const std::string& path) {
+        asked.push_back(path);
+        return false;
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{folder / "recorder.tns"});
+    EXPECT_TRUE(manager.Plugins().empty());
+    ASSERT_EQ(manager.SkippedFiles().size(), 2u);
+    EXPECT_EQ(manager.SkippedFiles()[0].reason, "not loaded without the user's consent");
 }
 
 TEST(TransitionPlugins, APageNamingNoKnownPluginChangesWithoutAnEffect) {
