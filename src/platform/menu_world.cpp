@@ -85,9 +85,9 @@ std::string DriveOf(const std::string& realPath) {
 }
 
 bool HasProgramExtension(const std::string& path) {
-    static const char* const extensions[] = {"desktop", "sh",  "bash", "csh", "zsh", "ksh", "py",  "pl",  "rb",
-                                             "jar",     "run", "exe",  "com", "bat", "cmd", "msi", "pif", "scr",
-                                             "vbs",     "vbe", "wsf",  "wsh", "appimage"};
+    static const char* const extensions[] = {"desktop", "sh",  "bash", "csh", "zsh", "ksh", "py",      "pl",
+                                             "rb",      "jar", "run",  "exe", "com", "bat", "cmd",     "msi",
+                                             "pif",     "scr", "vbs",  "vbe", "wsf", "wsh", "appimage"};
     std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
     std::string_view extension = std::string_view(path).substr(dot + 1);
@@ -98,7 +98,11 @@ bool HasProgramExtension(const std::string& path) {
 bool StartsAsProgram(const std::string& path) {
     std::optional<std::string> start = ReadRegularFileStart(path, 4);
     if (!start) return false;
-    return start->starts_with("#!") || start->starts_with("\x7f" "ELF") || start->starts_with("MZ");
+    return start->starts_with("#!") ||
+           start->starts_with(
+               "\x7f"
+               "ELF") ||
+           start->starts_with("MZ");
 }
 
 bool IsRealLocationInside(const std::string& real) {
@@ -111,7 +115,6 @@ bool IsRealLocationInside(const std::string& real) {
     return granted.count(real) != 0;
 }
 
-
 }  // namespace
 
 bool IsInsideMenuWorld(const std::string& hostPath) {
@@ -120,7 +123,6 @@ bool IsInsideMenuWorld(const std::string& hostPath) {
     if (FileLayer::Instance().IsInsideImage(hostPath)) return true;
     return IsRealLocationInside(RealLocation(hostPath));
 }
-
 
 void GrantFileToMenu(const std::string& hostPath) {
     std::string real = RealLocation(hostPath);
