@@ -105,6 +105,8 @@ void CPXRuntimeDoc::RunFlashCheck() {
                           GetNotificationMessage(*scriptEngine, "MissingFlashWebSite"),
                           GetNotificationMessage(*scriptEngine, "MissingFlashMinVersion")};
     ::RunFlashCheck(*Registry(), dialogs, texts, [this](const std::string& address) {
+        // The address is the menu's to set: one that is no web page starts nothing unasked.
+        if (!MenuMayOpenAddress(address)) return;
         if (openAddress) {
             openAddress(address);
         } else {
