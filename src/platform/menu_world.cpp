@@ -68,7 +68,7 @@ std::string RealLocation(const std::string& path) {
         ssize_t length = readlink(next.c_str(), target.data(), target.size());
         if (length <= 0) return "";
         std::string to(target.data(), std::min<std::size_t>(static_cast<std::size_t>(length), target.size()));
-        if (!to.empty() && to[0] == '/') done = "/";
+        if (!to.empty() && to[0] == '/') done.assign(1, '/');
         PushComponents(todo, to);
     }
     return done;

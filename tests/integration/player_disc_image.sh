@@ -107,7 +107,8 @@ PATH="$work/fakebin:$PATH" "$bin/vantorix" --headless --drive "D:=$work/other" -
 got=$(debug_texts cue.jsonl)
 case "$got" in "hello from the module;E:\\\\ E:;notes on the disc"*) ;; *) fail "from the .cue the menu said '$got'" ;; esac
 
-# The image taken away, as a disc out of its drive: the next page change asks for it back.
+# The image taken away, as a disc out of its drive: the next page change asks for it back. The
+# menu itself moves its image, which only a trusted menu may.
 cat >gone.json <<JSON
 {"pages": [{"pageName": "Home", "pageEvents": [{"eventName": "On Show",
    "script": "os.rename('Z:$work/gone.iso', 'Z:$work/moved.iso') Page.Jump('Two')"}]},
@@ -116,7 +117,7 @@ JSON
 mkdir -p gone && "$bin/vxtool" pack gone.json -o gone/gone.cdd || fail "pack gone"
 xorriso -as mkisofs -quiet -o gone.iso gone >/dev/null 2>&1 || fail "make gone.iso"
 printf 'wait 800\n' >gone.txt
-"$bin/vantorix" --headless --replay gone.txt --log gone.jsonl --timeout 20000 gone.iso
+"$bin/vantorix" --headless --trust --replay gone.txt --log gone.jsonl --timeout 20000 gone.iso
 grep -q '"text":"Please put the CD-ROM back in the drive."' gone.jsonl || fail "no request for the disc: $(cat gone.jsonl)"
 [ "$(debug_texts gone.jsonl)" = "" ] || fail "the page changed without its disc"
 

@@ -91,6 +91,8 @@ int RunScript(const RunScriptOptions& options, const CodePage& codePage) {
         document.SetDoFlashCheck(project->doFlashCheck != 0);
         folder = std::filesystem::absolute(options.projectFile).parent_path().string();
     }
+    // The folder is the menu's disc, as in the player.
+    WindowsPathLayer::Instance().MapDrive('D', folder);
     document.SetExeFolder(WindowsPathLayer::Instance().ToWindowsPath(folder));
     CKXRegistry registry(CKXRegistry::DefaultPath());
     document.SetRegistry(&registry);

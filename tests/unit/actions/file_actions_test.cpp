@@ -204,7 +204,9 @@ TEST(FileActions, OutsideTheMenusWorldOnlyWithConsent) {
     ASSERT_EQ(requests.size(), std::size(expected));
     for (std::size_t i = 0; i < requests.size(); ++i) {
         EXPECT_EQ(requests[i].kind, expected[i].first) << i;
-        if (!expected[i].second.empty()) EXPECT_EQ(requests[i].detail, expected[i].second) << i;
+        if (!expected[i].second.empty()) {
+            EXPECT_EQ(requests[i].detail, expected[i].second) << i;
+        }
         EXPECT_FALSE(requests[i].allowed) << i;
     }
 }

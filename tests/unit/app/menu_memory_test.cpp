@@ -70,7 +70,8 @@ TEST_F(MenuMemoryTest, AnAnswerRememberedForAMenuIsNotAskedAgainInItsNextRun) {
     std::string menuB = temp.Write("b/menu.cdd", "B");
     QString question;
     int asked = 0;
-    EXPECT_TRUE(RunAsks(menuA, [&] { AnswerNextBox("Allow", true, question); }, asked));
+    EXPECT_TRUE(RunAsks(
+        menuA, [&] { AnswerNextBox("Allow", true, question); }, asked));
     EXPECT_EQ(question.toStdString(), "This menu wants to start a program: /bin/sh -c setup");
     std::string file = temp / ("config/vantorix/menus/" + std::string(shaOfA) + ".json");
     EXPECT_EQ(MenuMemory(menuA).FilePath(), file);
@@ -78,12 +79,15 @@ TEST_F(MenuMemoryTest, AnAnswerRememberedForAMenuIsNotAskedAgainInItsNextRun) {
 
     // The next run of the same data file (a copy too) asks nothing; another data file is asked.
     std::string copy = temp.Write("copy/menu.cdd", "A");
-    EXPECT_TRUE(RunAsks(copy, [] {}, asked));
+    EXPECT_TRUE(RunAsks(
+        copy, [] {}, asked));
     EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(RunAsks(menuB, [&] { AnswerNextBox("Deny", false, question); }, asked));
+    EXPECT_FALSE(RunAsks(
+        menuB, [&] { AnswerNextBox("Deny", false, question); }, asked));
     EXPECT_EQ(asked, 2);
     // Deny without "remember" keeps nothing: the next run asks again.
-    EXPECT_TRUE(RunAsks(menuB, [&] { AnswerNextBox("Allow", false, question); }, asked));
+    EXPECT_TRUE(RunAsks(
+        menuB, [&] { AnswerNextBox("Allow", false, question); }, asked));
     EXPECT_EQ(asked, 3);
 }
 

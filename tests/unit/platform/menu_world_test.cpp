@@ -163,7 +163,11 @@ TEST(MenuWorld, ProgramsAndAddresses) {
     const Case cases[] = {
         {"guide.pdf", "%PDF-1.4", false},
         {"readme.txt", "#!not really, but it starts as a script", true},
-        {"run.me", std::string("\x7f" "ELF\2\1\1", 7), true},
+        {"run.me",
+         std::string("\x7f"
+                     "ELF\2\1\1",
+                     7),
+         true},
         {"setup.dat", "MZ\x90", true},
         {"Start.DESKTOP", "[Desktop Entry]", true},
         {"install.sh", "echo", true},
