@@ -267,9 +267,8 @@ int LoadFileChunk(lua_State* L, const char* windowsPath) {
         } else {
             // A first line starting with "#" is skipped, as the language does for files.
             if (!text.empty() && text[0] == '#') text.insert(0, "--");
-            std::string source = Lua50Source(text);
             std::string name = std::string("@") + windowsPath;
-            status = luaL_loadbuffer(L, source.data(), source.size(), name.c_str());
+            status = LoadLua50Buffer(L, text, name.c_str());
         }
     }
     if (status == fileNotFoundStatus) lua_pushfstring(L, "cannot read %s", windowsPath);
@@ -332,12 +331,7 @@ int LoadFile(lua_State* L) {
 // loadstring and load compile through the dialect too. Both push the chunk, or nil and the
 // message.
 int LoadBufferResult(lua_State* L, const char* text, std::size_t length, const char* chunkName) {
-    int status = 0;
-    {
-        std::string source = Lua50Source(std::string_view(text, length));
-        status = luaL_loadbuffer(L, source.data(), source.size(), chunkName);
-    }
-    if (status == 0) return 1;
+    if (LoadLua50Buffer(L, std::string_view(text, length), chunkName) == 0) return 1;
     lua_pushnil(L);
     lua_insert(L, -2);
     return 2;
@@ -722,6 +716,15 @@ void WrapWithHostPaths(lua_State* L, const char* table, const char* name, int pa
 }
 
 }  // namespace
+
+int LoadLua50Buffer(lua_State* L, std::string_view text, const char* chunkName) {
+    if (text.starts_with(LUA_SIGNATURE)) {
+        lua_pushliteral(L, "precompiled chunks are not loaded");
+        return LUA_ERRSYNTAX;
+    }
+    std::string source = Lua50Source(text);
+    return luaL_loadbuffer(L, source.data(), source.size(), chunkName);
+}
 
 bool Lua50ToNumber(lua_State* L, int index, lua_Number& value) {
     if (lua_type(L, index) == LUA_TSTRING) {

@@ -14,6 +14,12 @@
 // (event scripts, files, modules, loadstring, load) goes through it.
 std::string Lua50Source(std::string_view source);
 
+// Compiles Lua 5.0 text through Lua50Source, with luaL_loadbuffer's results. Precompiled chunks
+// are refused with a syntax error: the language does not check them, and a crafted one runs
+// native code past every rule of the menu's world. (The projects' own Lua 5.0 chunks never
+// loaded here anyway: their format is another version's.)
+int LoadLua50Buffer(lua_State* L, std::string_view text, const char* chunkName);
+
 // Wraps the expression list of every generic "for" in a call that turns a table into
 // next, table, nil. Strings, comments and long brackets are never touched, and no line moves.
 std::string RewriteGenericFor(std::string_view source);

@@ -143,8 +143,7 @@ int CLUAEngine::ExecuteScript(const std::string& text) {
     scriptLines.Set(text, "\r\n", true);
     UpdateHook();
     if (QueryTraceMode()) DebugPrint("\r\nTRACE: " + document.EventContext() + "\r\n");
-    std::string source = Lua50Source(text);
-    int status = luaL_loadbuffer(L, source.data(), source.size(), text.c_str());
+    int status = LoadLua50Buffer(L, text, text.c_str());
     if (status == 0) status = lua_pcall(L, 0, 0, 0);
     if (status != 0) {
         const char* message = lua_tostring(L, -1);

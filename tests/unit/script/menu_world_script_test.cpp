@@ -102,4 +102,22 @@ TEST(MenuWorldScripts, TrustedTheLibrariesWorkAsBefore) {
     for (const PermissionRecord& record : world.requests) EXPECT_TRUE(record.allowed);
 }
 
+// Precompiled chunks are not checked by the language, so a crafted one would run native code:
+// no road compiles them.
+TEST(MenuWorldScripts, PrecompiledChunksAreRefused) {
+    ScriptFixture fixture;
+    fixture.Run("local f = io.open('chunk.luac', 'wb') f:write(string.dump(function() return 'ran' end)) f:close()");
+    const char* const expressions[] = {
+        "select(2, loadstring(string.dump(function() return 'ran' end)))",
+        "select(2, load(function() local d = DUMPED DUMPED = nil return d end))",
+        "select(2, loadfile('chunk.luac'))",
+        "select(2, pcall(dofile, 'chunk.luac'))",
+    };
+    fixture.Run("DUMPED = string.dump(function() return 'ran' end)");
+    for (const char* expression : expressions) {
+        EXPECT_EQ(fixture.Eval(expression), "precompiled chunks are not loaded") << expression;
+    }
+    EXPECT_EQ(fixture.Eval("loadstring('return 1 + 1')()"), "2");
+}
+
 }  // namespace
