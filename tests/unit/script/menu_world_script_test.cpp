@@ -120,4 +120,17 @@ TEST(MenuWorldScripts, PrecompiledChunksAreRefused) {
     EXPECT_EQ(fixture.Eval("loadstring('return 1 + 1')()"), "2");
 }
 
+// What the user picks in the menu's file dialog is the menu's to read and write; the rest of its
+// folder is not.
+TEST(MenuWorldScripts, AFilePickedInADialogIsTheMenus) {
+    WorldScript world(ConsentPolicy::Deny);
+    world.fixture.dialogs.answers = {{false, 0, {}, {world.home / "secret.txt"}}};
+    world.fixture.Run("PICKED = Dialog.FileBrowse(true, 'Open', '')[1]");
+    EXPECT_EQ(world.fixture.Eval("TextFile.ReadToString(PICKED)"), "secret");
+    EXPECT_EQ(world.fixture.Eval("io.open(PICKED, 'a') ~= nil"), "true");
+    EXPECT_EQ(world.fixture.Eval("io.open(HOME .. 'victim.txt')"), "nil");
+    ASSERT_EQ(world.requests.size(), 1u);
+    EXPECT_EQ(world.requests[0].detail, world.home / "victim.txt");
+}
+
 }  // namespace
