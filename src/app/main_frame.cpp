@@ -226,13 +226,25 @@ void CMainFrame::resizeEvent(QResizeEvent*) {
 }
 
 void CMainFrame::HandleKey(int virtualKey, bool ctrl, bool alt, bool shift) {
+    if (PlayerKey key = PlayerKeyOf(virtualKey, ctrl, alt, shift); key != PlayerKey::None) {
+        if (onPlayerKey) onPlayerKey(key);
+        return;
+    }
     if (std::optional<WindowsKeyDown> down = WindowKeyDown(virtualKey, ctrl, alt, shift)) {
         document.RunKeyEvent(down->virtualKey, down->ctrl, down->alt, down->shift);
     }
 }
 
 void CMainFrame::keyPressEvent(QKeyEvent* event) {
-    if (std::optional<WindowsKeyDown> down = KeyDownOfQtKey(event->key(), event->modifiers())) {
+    Qt::KeyboardModifiers modifiers = event->modifiers();
+    int virtualKey = VirtualKeyOfQtKey(event->key(), modifiers & Qt::KeypadModifier);
+    if (PlayerKey key = PlayerKeyOf(virtualKey, modifiers & Qt::ControlModifier, modifiers & Qt::AltModifier,
+                                    modifiers & Qt::ShiftModifier);
+        key != PlayerKey::None) {
+        if (onPlayerKey) onPlayerKey(key);
+        return;
+    }
+    if (std::optional<WindowsKeyDown> down = KeyDownOfQtKey(event->key(), modifiers)) {
         document.RunKeyEvent(down->virtualKey, down->ctrl, down->alt, down->shift);
     }
 }

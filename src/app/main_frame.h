@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player_keys.h"
 #include "app/project_settings.h"
 #include "platform/qt/kx_wnd.h"
 
@@ -29,8 +30,10 @@ public:
 
     CPXRuntimeView& View() { return *view; }
     // A key press with its Windows virtual-key code and the modifiers held, as a replay gives
-    // it; system keys raise nothing.
+    // it and as a person's press arrives: the player's own keys go to onPlayerKey; other system
+    // keys raise nothing; the rest raise "On Key".
     void HandleKey(int virtualKey, bool ctrl, bool alt, bool shift);
+    std::function<void(PlayerKey)> onPlayerKey;
     // True once the deferred close has been carried out.
     bool Closed() const { return closed; }
     // For window style 4: cuts the window to the black pixels of the project's mask picture.

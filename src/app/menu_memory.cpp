@@ -24,6 +24,11 @@ std::string MenuMemory::Folder() {
     return base + "/vantorix/menus";
 }
 
+bool MenuMemory::AnyKept() {
+    std::error_code error;
+    return !std::filesystem::is_empty(Folder(), error) && !error;
+}
+
 std::string MenuMemory::FilePath() {
     if (!filePath) {
         std::string digest = Sha256OfFile(dataFile);

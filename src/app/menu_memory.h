@@ -14,10 +14,14 @@
 class MenuMemory : public ConsentMemory {
 public:
     explicit MenuMemory(std::string dataFile);
+    const std::string& DataFile() const { return dataFile; }
 
     // The folder of all menus' files: $XDG_CONFIG_HOME (when absolute), else ~/.config, then
     // vantorix/menus.
     static std::string Folder();
+    // Whether any menu's memory exists: a run reads (and hashes its data file for) its own only
+    // then.
+    static bool AnyKept();
     // This menu's file; "" when its data file cannot be read.
     std::string FilePath();
 

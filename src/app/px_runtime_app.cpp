@@ -16,6 +16,7 @@
 #include "app/event_log.h"
 #include "app/flash_setup.h"
 #include "app/main_frame.h"
+#include "app/player_controls.h"
 #include "app/player_dialogs.h"
 #include "app/player_frame_services.h"
 #include "app/project_settings.h"
@@ -132,6 +133,7 @@ struct WindowRun {
     RunDeadline& deadline;
     // The owner of the box of a script that does not respond, once there is a window.
     QWidget*& boxOwner;
+    MenuMemory& memory;
 };
 
 // The replay of a run: its commands, the folder its paths are taken from, and how many answers
@@ -152,6 +154,8 @@ int PlayInWindow(const WindowRun& run, const RuntimeAppSettings& settings, const
     auto objectPluginHook = std::make_unique<ObjectPluginHook>(run.document.ObjectPlugins());
     run.dialogs.SetOwner(frame.get());
     frame->View().alwaysActive = run.options.headless;
+    auto controls = std::make_unique<PlayerControls>(*frame, run.memory, run.log);
+    frame->onPlayerKey = [&controls](PlayerKey key) { controls->Handle(key); };
     run.boxOwner = frame.get();
     if (!run.dialogs.Scripted()) frame->askToStopScript = [&frame] { return AskToStopScript(frame.get()); };
     frame->show();
@@ -173,6 +177,8 @@ int PlayInWindow(const WindowRun& run, const RuntimeAppSettings& settings, const
     // A run that ended without its close (a timeout) still takes its fonts away.
     run.document.RemoveFonts();
     run.deadline.Finish(code);
+    frame->onPlayerKey = nullptr;
+    controls.reset();
     frame.reset();
     objectPluginHook.reset();
     run.frameServices.frame = nullptr;
@@ -220,7 +226,9 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
     if (!chosen.error.empty()) return cannotStart(chosen.error);
     // The box of a request to reach outside belongs to the window, once there is one.
     QWidget* boxOwner = nullptr;
-    RunConsent consent(options, dialogs.Scripted(), chosen.dataFile, log, [&boxOwner] { return boxOwner; });
+    MenuMemory memory(chosen.dataFile);
+    RunConsent consent(options, dialogs.Scripted(), memory, log, [&boxOwner] { return boxOwner; });
+    PlayerControls::RestoreVolume(memory, options.volume);
     RuntimeAppSettings settings;
     if (std::string message = ReadWindowSettings(chosen, settings); !message.empty()) return cannotStart(message);
 
@@ -254,7 +262,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
     // A project that cannot be read ends the run before any window shows (its message was shown).
     if (!opened) return cannotStart("");
 
-    int code = PlayInWindow({options, application, *document, frameServices, dialogs, log, deadline, boxOwner},
+    int code = PlayInWindow({options, application, *document, frameServices, dialogs, log, deadline, boxOwner, memory},
                             settings, chosen.executable, screen, workArea, {replay, startFolder, startupAnswers});
     // The document goes before the fonts, the sound and the registry it used.
     document.reset();

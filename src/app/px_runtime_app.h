@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ struct PlayerOptions {
     bool listFonts = false;              // list the project's fonts instead of playing it
     bool trust = false;                  // the menu may reach the user's files and programs
     bool untrusted = false;              // it may not, and nobody is asked
+    std::optional<int> volume;           // the master volume at the start, in percent
 };
 
 // The folder of the player's own transition effects, found from its program's path; empty when

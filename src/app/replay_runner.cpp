@@ -95,6 +95,12 @@ void ReplayRunner::Execute(const ReplayCommand& command) {
             surface->grab().save(QString::fromStdString(FromBase(command.text)), "PNG");
             log.Shot(command.text);
             break;
+        case Kind::ShotWindow:
+            (surface == &view ? static_cast<QWidget*>(&frame) : surface)
+                ->grab()
+                .save(QString::fromStdString(FromBase(command.text)), "PNG");
+            log.Shot(command.text);
+            break;
         case Kind::Close:
             frame.close();
             break;

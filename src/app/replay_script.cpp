@@ -35,6 +35,7 @@ constexpr CommandSyntax commandSyntaxes[] = {
     {"answer-cancel", Kind::AnswerCancel, "answer-cancel"},
     {"answer-files", Kind::AnswerFiles, "answer-files PATH..."},
     {"shot", Kind::Shot, "shot FILE.png"},
+    {"shot-window", Kind::ShotWindow, "shot-window FILE.png"},
     {"close", Kind::Close, "close"},
 };
 
@@ -44,11 +45,12 @@ struct NamedCode {
 };
 
 constexpr NamedCode keyNames[] = {
-    {"BACK", 8},    {"TAB", 9},        {"RETURN", 13}, {"ENTER", 13},     {"SHIFT", 16},    {"CONTROL", 17},
-    {"MENU", 18},   {"ALT", 18},       {"PAUSE", 19},  {"CAPITAL", 20},   {"ESCAPE", 27},   {"ESC", 27},
-    {"SPACE", 32},  {"PRIOR", 33},     {"PAGEUP", 33}, {"NEXT", 34},      {"PAGEDOWN", 34}, {"END", 35},
-    {"HOME", 36},   {"LEFT", 37},      {"UP", 38},     {"RIGHT", 39},     {"DOWN", 40},     {"INSERT", 45},
-    {"DELETE", 46}, {"MULTIPLY", 106}, {"ADD", 107},   {"SUBTRACT", 109}, {"DECIMAL", 110}, {"DIVIDE", 111},
+    {"BACK", 8},       {"TAB", 9},         {"RETURN", 13}, {"ENTER", 13},     {"SHIFT", 16},    {"CONTROL", 17},
+    {"MENU", 18},      {"ALT", 18},        {"PAUSE", 19},  {"CAPITAL", 20},   {"ESCAPE", 27},   {"ESC", 27},
+    {"SPACE", 32},     {"PRIOR", 33},      {"PAGEUP", 33}, {"NEXT", 34},      {"PAGEDOWN", 34}, {"END", 35},
+    {"HOME", 36},      {"LEFT", 37},       {"UP", 38},     {"RIGHT", 39},     {"DOWN", 40},     {"INSERT", 45},
+    {"DELETE", 46},    {"MULTIPLY", 106},  {"ADD", 107},   {"SUBTRACT", 109}, {"DECIMAL", 110}, {"DIVIDE", 111},
+    {"OEM_PLUS", 187}, {"OEM_MINUS", 189},
 };
 
 constexpr NamedCode answerNames[] = {
@@ -204,7 +206,7 @@ ReplayCommand ParseCommand(std::string_view line) {
         if (command.files.empty()) Missing(*syntax);
         return command;
     }
-    if (syntax->kind == Kind::Shot) {
+    if (syntax->kind == Kind::Shot || syntax->kind == Kind::ShotWindow) {
         std::vector<std::string> paths = SplitPaths(rest);
         ExpectCount(paths, 1, *syntax);
         command.text = paths[0];

@@ -20,6 +20,7 @@ struct ReplayCommand {
         AnswerCancel,
         AnswerFiles,  // files
         Shot,         // text: the PNG file to write
+        ShotWindow,   // text: the PNG file to write, of the window as the screen shows it
         Close,
     } kind;
     int x = 0, y = 0;  // view pixels

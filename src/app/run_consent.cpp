@@ -6,9 +6,8 @@
 #include "platform/menu_world.h"
 #include "platform/special_folders.h"
 
-RunConsent::RunConsent(const PlayerOptions& options, bool nobodyToAsk, const std::string& dataFile, EventLog& log,
-                       std::function<QWidget*()> boxOwner)
-    : memory(dataFile) {
+RunConsent::RunConsent(const PlayerOptions& options, bool nobodyToAsk, MenuMemory& memory, EventLog& log,
+                       std::function<QWidget*()> boxOwner) {
     MenuConsent& consent = MenuConsent::Instance();
     consent.Reset();
     ForgetGrantedFiles();
@@ -23,7 +22,7 @@ RunConsent::RunConsent(const PlayerOptions& options, bool nobodyToAsk, const std
         });
     }
     consent.SetReport([&log](const PermissionRecord& record) { log.Permission(record); });
-    SpecialFolders::SetMenuDataFile(dataFile);
+    SpecialFolders::SetMenuDataFile(memory.DataFile());
 }
 
 RunConsent::~RunConsent() {

@@ -15,12 +15,9 @@ struct PlayerOptions;
 // the log as a "permission" event. The menu's temporary folder is named after its data file.
 class RunConsent {
 public:
-    RunConsent(const PlayerOptions& options, bool nobodyToAsk, const std::string& dataFile, EventLog& log,
+    RunConsent(const PlayerOptions& options, bool nobodyToAsk, MenuMemory& memory, EventLog& log,
                std::function<QWidget*()> boxOwner);
     ~RunConsent();
     RunConsent(const RunConsent&) = delete;
     RunConsent& operator=(const RunConsent&) = delete;
-
-private:
-    MenuMemory memory;
 };

@@ -35,6 +35,7 @@ const char usage[] =
     "  --audio-driver NAME  play through this SDL audio driver only (pipewire, pulseaudio, alsa, ...)\n"
     "  --trust              let the menu reach your files and start programs without asking\n"
     "  --untrusted          never let it, and never ask (headless and replayed runs never ask)\n"
+    "  --volume PERCENT     the player's volume over the menu's own (0 to 100; Alt+Up, Alt+Down, Alt+M)\n"
     "  --list-fonts         list the fonts PROJECT names and embeds, and what each one is drawn with\n"
     "  /x:N /y:N            the window's position\n";
 
@@ -91,6 +92,15 @@ int main(int argc, char** argv) {
             options.trust = true;
         } else if (arg == "--untrusted") {
             options.untrusted = true;
+        } else if (arg == "--volume") {
+            std::string text = value();
+            char* end = nullptr;
+            long percent = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || percent < 0 || percent > 100) {
+                std::fprintf(stderr, "vantorix: --volume takes a percentage from 0 to 100\n");
+                return 2;
+            }
+            options.volume = static_cast<int>(percent);
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--screen") {

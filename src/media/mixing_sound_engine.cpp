@@ -1,5 +1,7 @@
 #include "media/mixing_sound_engine.h"
 
+#include "media/master_volume.h"
+
 #include <algorithm>
 
 namespace {
@@ -227,5 +229,7 @@ void CKXMixingSoundEngine::Mix(float* out, int frames) {
             if (got < want) break;
         }
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // The person's volume over the menu's own.
+    float master = MasterVolume::Instance().Gain();
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
 }

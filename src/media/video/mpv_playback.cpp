@@ -1,5 +1,7 @@
 #include "media/video/mpv_playback.h"
 
+#include "media/master_volume.h"
+
 #include "media/video/mpv_disc_stream.h"
 
 #include <mpv/client.h>
@@ -35,9 +37,12 @@ std::int64_t IntProperty(mpv_handle* mpv, const char* name) {
 
 }  // namespace
 
-CMpvPlayback::CMpvPlayback(Settings settings, QObject* parent) : QObject(parent), settings(settings) {}
+CMpvPlayback::CMpvPlayback(Settings settings, QObject* parent) : QObject(parent), settings(settings) {
+    masterSubscription = MasterVolume::Instance().Subscribe([this] { ApplyVolume(); });
+}
 
 CMpvPlayback::~CMpvPlayback() {
+    MasterVolume::Instance().Unsubscribe(masterSubscription);
     Close();
 }
 
@@ -92,6 +97,7 @@ bool CMpvPlayback::Open(const std::string& hostPath, std::string& error) {
         return false;
     }
     Configure();
+    ApplyVolume();
     if (mpv_initialize(mpv) < 0) {
         error = "the video engine could not start";
         Close();
@@ -235,10 +241,15 @@ std::int64_t CMpvPlayback::DroppedFrames() const {
 }
 
 void CMpvPlayback::SetVolume(int hundredthsOfDecibel) {
+    menuVolume = hundredthsOfDecibel;
+    ApplyVolume();
+}
+
+void CMpvPlayback::ApplyVolume() {
     if (!mpv) return;
     // mpv's volume is cubic: its percentage cubed is the amplitude.
-    double amplitude = std::pow(10.0, hundredthsOfDecibel / 2000.0);
-    double volume = hundredthsOfDecibel <= -10000 ? 0 : 100 * std::cbrt(amplitude);
+    double amplitude = menuVolume <= -10000 ? 0 : std::pow(10.0, menuVolume / 2000.0);
+    double volume = 100 * std::cbrt(amplitude * MasterVolume::Instance().Gain());
     mpv_set_property(mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 

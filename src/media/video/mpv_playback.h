@@ -46,7 +46,7 @@ public:
     std::int64_t DroppedFrames() const;
     // New pictures drawn since the movie opened.
     std::int64_t FramesShown() const { return framesShown; }
-    // Gain in hundredths of a decibel, -10000 (silent) to 0.
+    // Gain in hundredths of a decibel, -10000 (silent) to 0, under the player's master volume.
     void SetVolume(int hundredthsOfDecibel);
 
     // Renders the current picture at the given size when mpv has a new one (or the size
@@ -61,6 +61,7 @@ public:
 private:
     void DrainEvents();
     void Configure();
+    void ApplyVolume();
 
     Settings settings;
     mpv_handle* mpv = nullptr;
@@ -72,4 +73,6 @@ private:
     bool atEnd = false;
     std::optional<double> pendingSeek;
     std::atomic<bool> wakePosted{false}, framePosted{false};
+    int menuVolume = 0;          // hundredths of a decibel, as the menu set it
+    int masterSubscription = 0;  // the master volume tells of its changes
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player_keys.h"
 #include "app/replay_script.h"
 
 namespace {
@@ -56,6 +57,7 @@ TEST(ReplayScript, GoodLines) {
          {.kind = Kind::AnswerFiles, .files = {"a.txt", "My Files/b c.txt", "/tmp/it's"}}},
         {"shot out/page1.png", {.kind = Kind::Shot, .text = "out/page1.png"}},
         {R"(shot "my shots/1.png")", {.kind = Kind::Shot, .text = "my shots/1.png"}},
+        {"shot-window out/window.png", {.kind = Kind::ShotWindow, .text = "out/window.png"}},
         {"close", {.kind = Kind::Close}},
     };
     for (const Case& c : cases) {
@@ -185,6 +187,8 @@ TEST(ReplayScript, VirtualKeyNames) {
         {"tab", 9},
         {"RETURN", 13},
         {"Enter", 13},
+        {"OEM_PLUS", 187},
+        {"vk_oem_minus", 189},
         {"SHIFT", 16},
         {"CONTROL", 17},
         {"MENU", 18},
@@ -231,6 +235,28 @@ TEST(ReplayScript, VirtualKeyNames) {
         {"NUMPAD", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromName(c.name), c.code) << c.name;
+}
+
+// The player's keys are Alt without Ctrl; AltGr (Ctrl+Alt) and plain keys stay the menu's.
+TEST(PlayerKeys, AltWithoutCtrlOnly) {
+    struct Case {
+        int key;
+        bool ctrl, alt, shift;
+        PlayerKey expected;
+    };
+    const Case cases[] = {
+        {13, false, true, false, PlayerKey::FullScreen}, {187, false, true, false, PlayerKey::Larger},
+        {107, false, true, false, PlayerKey::Larger},    {187, false, true, true, PlayerKey::Larger},
+        {189, false, true, false, PlayerKey::Smaller},   {109, false, true, false, PlayerKey::Smaller},
+        {38, false, true, false, PlayerKey::VolumeUp},   {40, false, true, false, PlayerKey::VolumeDown},
+        {'M', false, true, false, PlayerKey::Mute},      {'S', false, true, false, PlayerKey::Screenshot},
+        {'M', true, true, false, PlayerKey::None},       {'M', false, false, false, PlayerKey::None},
+        {13, false, false, false, PlayerKey::None},      {115, false, true, false, PlayerKey::None},
+        {'A', false, true, false, PlayerKey::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayerKeyOf(c.key, c.ctrl, c.alt, c.shift), c.expected) << c.key << " " << c.ctrl << c.alt << c.shift;
+    }
 }
 
 }  // namespace

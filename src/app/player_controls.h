@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+#include <string>
+
+#include "app/player_keys.h"
+
+class CMainFrame;
+class EventLog;
+class MenuMemory;
+class QLabel;
+
+// What the player's own keys do in a run: the master volume (Alt+Up, Alt+Down, in steps of 10%)
+// and mute (Alt+M), and a screenshot of the page at its own pixels (Alt+S) into the pictures
+// folder. A small overlay over the page tells the level, or where the screenshot went, for a
+// second; it is never part of a picture of the page. The volume and mute a person chooses are
+// remembered for the menu.
+class PlayerControls : public QObject {
+public:
+    PlayerControls(CMainFrame& frame, MenuMemory& memory, EventLog& log);
+    ~PlayerControls() override;
+
+    void Handle(PlayerKey key);
+    // The overlay's text while it shows, else empty.
+    QString OverlayText() const;
+
+    // The master volume at the start of a run: the command line's (--volume), else what the
+    // person chose for this menu before, else 100% and not muted.
+    static void RestoreVolume(MenuMemory& memory, std::optional<int> fromCommandLine);
+    // Where Alt+S saves: <pictures>/Vantorix/<title> YYYY-MM-DD HH-MM-SS.png, with " (2)" and on
+    // before ".png" when a screenshot of that second is there already.
+    static std::string ScreenshotPath(const std::string& title);
+
+private:
+    void Tell(const QString& text);
+    void RememberVolume();
+    void SaveScreenshot();
+
+    CMainFrame& frame;
+    MenuMemory& memory;
+    EventLog& log;
+    QLabel* overlay;
+    QTimer hideOverlay;
+};
