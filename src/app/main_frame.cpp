@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTransform>
 
 #include <unistd.h>
 
@@ -76,8 +77,13 @@ void ApplyPositionSwitches(const std::vector<std::string>& arguments, int& x, in
 }
 
 CMainFrame::CMainFrame(const RuntimeAppSettings& settings, CPXRuntimeDoc& document, QSize screen, QRect workArea,
-                       const std::vector<std::string>& arguments, const std::string& executablePath)
-    : document(document) {
+                       const std::vector<std::string>& arguments, const std::string& executablePath,
+                       const WindowScale& windowScale)
+    : document(document),
+      windowScale(windowScale),
+      pageSize(settings.windowWidth, settings.windowHeight),
+      workArea(workArea),
+      fullScreenStyle(settings.fullScreen) {
     SetIconFromFile(settings, executablePath);
     Qt::WindowFlags flags = Qt::Window;
     if (settings.hasTitleBar) {
@@ -94,7 +100,9 @@ CMainFrame::CMainFrame(const RuntimeAppSettings& settings, CPXRuntimeDoc& docume
     if (settings.taskbarMode == 1 || settings.taskbarMode == 2) flags |= Qt::Tool;
     setWindowFlags(flags);
 
-    int width = settings.windowWidth, height = settings.windowHeight, x = 0, y = 0;
+    ViewScale shown = fullScreenStyle ? ViewScale{} : windowScale.ForPage(pageSize, pageSize, workArea);
+    QSize scaled = shown.ToWidget(pageSize);
+    int width = scaled.width(), height = scaled.height(), x = 0, y = 0;
     if (settings.fullScreen) {
         width = screen.width();
         height = screen.height();
@@ -105,12 +113,18 @@ CMainFrame::CMainFrame(const RuntimeAppSettings& settings, CPXRuntimeDoc& docume
         y = std::max(0, (workArea.height() - height) / 2);
     }
     ApplyPositionSwitches(arguments, x, y);
-    setFixedSize(std::max(1, width), std::max(1, height));
+    if (windowScale.mode == WindowScale::Mode::Stretch && !fullScreenStyle) {
+        setMinimumSize(1, 1);
+        resize(std::max(1, width), std::max(1, height));
+    } else {
+        setFixedSize(std::max(1, width), std::max(1, height));
+    }
     move(x, y);
 
     debugWindow = new CDebugWndDlg(this);
     view = new CPXRuntimeView(document, this);
     view->setGeometry(0, 0, width, height);
+    view->SetScale(shown);
     view->setCaption = [this](const std::string& caption) {
         setWindowTitle(QString::fromStdString(this->document.codePage.ToUtf8(caption)));
     };
@@ -184,7 +198,37 @@ void CMainFrame::ApplyWindowShape() {
     auto width = static_cast<std::uint32_t>(info.windowWidth), height = static_cast<std::uint32_t>(info.windowHeight);
     if (info.stretchMask && (mask.Width() != width || mask.Height() != height) && mask.Resize(width, height) != 0)
         return;
-    setMask(ShapeOfMask(mask));
+    setMask(QTransform::fromScale(view->Scale().x, view->Scale().y).map(ShapeOfMask(mask)));
+}
+
+void CMainFrame::SetScale(const WindowScale& scale) {
+    windowScale = scale;
+    ApplyScale();
+}
+
+void CMainFrame::StepScale(int step) {
+    WindowScale next = windowScale.Stepped(view->Scale(), step);
+    // A larger window that the screen cannot hold would cut the page: it stays as it is.
+    QSize wanted = next.ForPage(pageSize, size(), workArea).ToWidget(pageSize);
+    if (step > 0 && (wanted.width() > workArea.width() || wanted.height() > workArea.height())) return;
+    SetScale(next);
+}
+
+void CMainFrame::ApplyScale() {
+    if (fullScreenStyle) return;
+    ViewScale shown = windowScale.ForPage(pageSize, size(), workArea);
+    QSize scaled = shown.ToWidget(pageSize);
+    QSize window(std::max(1, std::min(scaled.width(), workArea.width())),
+                 std::max(1, std::min(scaled.height(), workArea.height())));
+    if (windowScale.mode == WindowScale::Mode::Stretch) {
+        setMinimumSize(1, 1);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(window);
+    }
+    view->setGeometry(rect());
+    view->SetScale(windowScale.ForPage(pageSize, size(), workArea));
+    ApplyWindowShape();
 }
 
 void CMainFrame::RunCloseSequence() {
@@ -222,7 +266,12 @@ void CMainFrame::changeEvent(QEvent* event) {
 }
 
 void CMainFrame::resizeEvent(QResizeEvent*) {
-    if (view) view->setGeometry(rect());
+    if (!view) return;
+    view->setGeometry(rect());
+    // A stretched page follows the window the person sizes.
+    if (windowScale.mode == WindowScale::Mode::Stretch && !fullScreenStyle) {
+        view->SetScale(windowScale.ForPage(pageSize, size(), workArea));
+    }
 }
 
 void CMainFrame::HandleKey(int virtualKey, bool ctrl, bool alt, bool shift) {

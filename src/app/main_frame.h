@@ -10,6 +10,7 @@
 
 #include "app/player_keys.h"
 #include "app/project_settings.h"
+#include "app/window_scale.h"
 #include "platform/qt/kx_wnd.h"
 
 class CDebugWndDlg;
@@ -25,7 +26,8 @@ public:
     static constexpr int closeTimerId = 1;
 
     CMainFrame(const RuntimeAppSettings& settings, CPXRuntimeDoc& document, QSize screen, QRect workArea,
-               const std::vector<std::string>& arguments, const std::string& executablePath = {});
+               const std::vector<std::string>& arguments, const std::string& executablePath = {},
+               const WindowScale& windowScale = {});
     ~CMainFrame() override;
 
     CPXRuntimeView& View() { return *view; }
@@ -41,6 +43,12 @@ public:
     // Minimize and Restore: in tray mode the window hides to the tray and comes back from it.
     void MinimizeWindow();
     void RestoreWindow();
+    // How large the page is shown. A project of the full-screen style keeps its screen-sized
+    // window at the page's own pixels.
+    const WindowScale& Scale() const { return windowScale; }
+    void SetScale(const WindowScale& scale);
+    // Alt+Plus and Alt+Minus: one whole factor larger (1) or smaller (-1).
+    void StepScale(int step);
     // The debug window, created hidden with the frame.
     CDebugWndDlg& DebugWindow() { return *debugWindow; }
     // Asks whether to stop a script that runs while the close box is used (true: stop it and
@@ -58,6 +66,8 @@ private:
     // The closing scripts of the page and the project, then the embedded fonts taken away.
     void RunCloseSequence();
     void SetIconFromFile(const RuntimeAppSettings& settings, const std::string& executablePath);
+    // Sizes the window for the scale and shows the page at it.
+    void ApplyScale();
 
     CPXRuntimeDoc& document;
     CPXRuntimeView* view = nullptr;
@@ -66,6 +76,10 @@ private:
     bool windowShown = true;
     bool closed = false;
     bool closeAfterScript = false;  // a script was stopped for the close box
+    WindowScale windowScale;
+    QSize pageSize;
+    QRect workArea;
+    bool fullScreenStyle = false;
 };
 
 // The region of a mask picture's pure black pixels, row by row.

@@ -11,6 +11,7 @@
 #include "app/event_log.h"
 #include "app/main_frame.h"
 #include "app/menu_memory.h"
+#include "app/px_runtime_app.h"
 #include "media/master_volume.h"
 #include "view/px_runtime_view.h"
 
@@ -44,20 +45,25 @@ void PlayerControls::Handle(PlayerKey key) {
             volume.SetPercent(level);
             volume.SetMuted(false);
             Tell(QString("Volume %1%").arg(level));
-            RememberVolume();
+            Remember();
             break;
         }
         case PlayerKey::Mute:
             volume.SetMuted(!volume.Muted());
             Tell(volume.Muted() ? QString("Muted") : QString("Volume %1%").arg(volume.Percent()));
-            RememberVolume();
+            Remember();
             break;
         case PlayerKey::Screenshot:
             SaveScreenshot();
             break;
+        case PlayerKey::Larger:
+        case PlayerKey::Smaller:
+            frame.StepScale(key == PlayerKey::Larger ? 1 : -1);
+            Tell(QString("Size %1x").arg(frame.Scale().factor));
+            Remember();
+            break;
         default:
-            // The window's size and full screen come with scaling; until then the keys do nothing,
-            // and still reach no menu.
+            // Full screen is still to come; the key reaches no menu meanwhile.
             break;
     }
 }
@@ -75,11 +81,17 @@ void PlayerControls::Tell(const QString& text) {
     hideOverlay.start(overlayMilliseconds);
 }
 
-void PlayerControls::RememberVolume() {
+void PlayerControls::Remember() {
     nlohmann::json screen = memory.Part(screenPart);
     if (!screen.is_object()) screen = nlohmann::json::object();
     screen["volume"] = MasterVolume::Instance().Percent();
     screen["muted"] = MasterVolume::Instance().Muted();
+    screen["scale"] = frame.Scale().Text();
+    if (frame.Scale().smooth) {
+        screen["filter"] = *frame.Scale().smooth ? "smooth" : "sharp";
+    } else {
+        screen.erase("filter");
+    }
     memory.SetPart(screenPart, screen);
 }
 
@@ -87,7 +99,7 @@ void PlayerControls::SaveScreenshot() {
     std::string path = ScreenshotPath(frame.windowTitle().toStdString());
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (!frame.View().grab().save(QString::fromStdString(path), "PNG")) {
+    if (!frame.View().ShownAtOwnSize().save(QString::fromStdString(path), "PNG")) {
         Tell(QString("The screenshot could not be saved in %1").arg(QString::fromStdString(path)));
         return;
     }
@@ -95,21 +107,28 @@ void PlayerControls::SaveScreenshot() {
     Tell(QString("Saved %1").arg(QString::fromStdString(path)));
 }
 
-void PlayerControls::RestoreVolume(MenuMemory& memory, std::optional<int> fromCommandLine) {
+WindowScale PlayerControls::RestoreScreen(MenuMemory& memory, const PlayerOptions& options) {
     MasterVolume& volume = MasterVolume::Instance();
-    if (fromCommandLine) {
-        volume.SetPercent(*fromCommandLine);
-        return;
-    }
-    if (!MenuMemory::AnyKept()) return;
+    WindowScale scale = options.windowScale;
+    if (options.volume) volume.SetPercent(*options.volume);
+    if (!MenuMemory::AnyKept()) return scale;
     nlohmann::json screen = memory.Part(screenPart);
-    if (!screen.is_object()) return;
-    if (auto level = screen.find("volume"); level != screen.end() && level->is_number_integer()) {
-        volume.SetPercent(level->get<int>());
+    if (!screen.is_object()) return scale;
+    auto text = [&screen](const char* key) {
+        auto found = screen.find(key);
+        return found != screen.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    if (!options.volume) {
+        if (auto level = screen.find("volume"); level != screen.end() && level->is_number_integer()) {
+            volume.SetPercent(level->get<int>());
+        }
+        if (auto muted = screen.find("muted"); muted != screen.end() && muted->is_boolean()) {
+            volume.SetMuted(muted->get<bool>());
+        }
     }
-    if (auto muted = screen.find("muted"); muted != screen.end() && muted->is_boolean()) {
-        volume.SetMuted(muted->get<bool>());
-    }
+    if (!options.scaleGiven) WindowScale::Parse(text("scale"), scale);
+    if (!options.filterGiven) WindowScale::ParseFilter(text("filter"), scale.smooth);
+    return scale;
 }
 
 std::string PlayerControls::ScreenshotPath(const std::string& title) {

@@ -7,17 +7,19 @@
 #include <string>
 
 #include "app/player_keys.h"
+#include "app/window_scale.h"
 
 class CMainFrame;
 class EventLog;
 class MenuMemory;
 class QLabel;
+struct PlayerOptions;
 
-// What the player's own keys do in a run: the master volume (Alt+Up, Alt+Down, in steps of 10%)
-// and mute (Alt+M), and a screenshot of the page at its own pixels (Alt+S) into the pictures
-// folder. A small overlay over the page tells the level, or where the screenshot went, for a
-// second; it is never part of a picture of the page. The volume and mute a person chooses are
-// remembered for the menu.
+// What the player's own keys do in a run: the window one whole factor larger or smaller
+// (Alt+Plus, Alt+Minus), the master volume (Alt+Up, Alt+Down, in steps of 10%) and mute (Alt+M),
+// and a screenshot of the page at its own pixels (Alt+S) into the pictures folder. A small
+// overlay over the page tells the size, the level, or where the screenshot went, for a second;
+// it is never part of a picture of the page. What a person chooses is remembered for the menu.
 class PlayerControls : public QObject {
 public:
     PlayerControls(CMainFrame& frame, MenuMemory& memory, EventLog& log);
@@ -27,16 +29,17 @@ public:
     // The overlay's text while it shows, else empty.
     QString OverlayText() const;
 
-    // The master volume at the start of a run: the command line's (--volume), else what the
-    // person chose for this menu before, else 100% and not muted.
-    static void RestoreVolume(MenuMemory& memory, std::optional<int> fromCommandLine);
+    // The master volume and the scale at the start of a run: the command line's (--volume,
+    // --scale, --filter), else what the person chose for this menu before, else 100%, not
+    // muted, the page's own size.
+    static WindowScale RestoreScreen(MenuMemory& memory, const PlayerOptions& options);
     // Where Alt+S saves: <pictures>/Vantorix/<title> YYYY-MM-DD HH-MM-SS.png, with " (2)" and on
     // before ".png" when a screenshot of that second is there already.
     static std::string ScreenshotPath(const std::string& title);
 
 private:
     void Tell(const QString& text);
-    void RememberVolume();
+    void Remember();
     void SaveScreenshot();
 
     CMainFrame& frame;

@@ -134,6 +134,7 @@ struct WindowRun {
     // The owner of the box of a script that does not respond, once there is a window.
     QWidget*& boxOwner;
     MenuMemory& memory;
+    const WindowScale& windowScale;
 };
 
 // The replay of a run: its commands, the folder its paths are taken from, and how many answers
@@ -148,8 +149,8 @@ struct ReplayStart {
 // the exit status.
 int PlayInWindow(const WindowRun& run, const RuntimeAppSettings& settings, const std::string& executable, QSize screen,
                  QRect workArea, const ReplayStart& replay) {
-    auto frame =
-        std::make_unique<CMainFrame>(settings, run.document, screen, workArea, run.options.arguments, executable);
+    auto frame = std::make_unique<CMainFrame>(settings, run.document, screen, workArea, run.options.arguments,
+                                              executable, run.windowScale);
     run.frameServices.frame = frame.get();
     auto objectPluginHook = std::make_unique<ObjectPluginHook>(run.document.ObjectPlugins());
     run.dialogs.SetOwner(frame.get());
@@ -228,7 +229,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
     QWidget* boxOwner = nullptr;
     MenuMemory memory(chosen.dataFile);
     RunConsent consent(options, dialogs.Scripted(), memory, log, [&boxOwner] { return boxOwner; });
-    PlayerControls::RestoreVolume(memory, options.volume);
+    WindowScale windowScale = PlayerControls::RestoreScreen(memory, options);
     RuntimeAppSettings settings;
     if (std::string message = ReadWindowSettings(chosen, settings); !message.empty()) return cannotStart(message);
 
@@ -262,8 +263,9 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
     // A project that cannot be read ends the run before any window shows (its message was shown).
     if (!opened) return cannotStart("");
 
-    int code = PlayInWindow({options, application, *document, frameServices, dialogs, log, deadline, boxOwner, memory},
-                            settings, chosen.executable, screen, workArea, {replay, startFolder, startupAnswers});
+    int code = PlayInWindow(
+        {options, application, *document, frameServices, dialogs, log, deadline, boxOwner, memory, windowScale},
+        settings, chosen.executable, screen, workArea, {replay, startFolder, startupAnswers});
     // The document goes before the fonts, the sound and the registry it used.
     document.reset();
     return code;

@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+#include "app/window_scale.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +28,9 @@ struct PlayerOptions {
     bool trust = false;                  // the menu may reach the user's files and programs
     bool untrusted = false;              // it may not, and nobody is asked
     std::optional<int> volume;           // the master volume at the start, in percent
+    WindowScale windowScale;             // how large the page is shown
+    bool scaleGiven = false;             // --scale was given (it wins over the menu's memory)
+    bool filterGiven = false;            // --filter was given
 };
 
 // The folder of the player's own transition effects, found from its program's path; empty when

@@ -35,13 +35,16 @@ void ReplayRunner::Next() {
 void ReplayRunner::Execute(const ReplayCommand& command) {
     using Kind = ReplayCommand::Kind;
     CPXRuntimeView& view = frame.View();
-    QPointF point(command.x, command.y);
-    QPointF global = view.mapToGlobal(point);
+    // While the intro shows, the commands go to its window instead of the view.
+    QWidget* surface = view.IntroWindow() ? view.IntroWindow() : &view;
+    // Replays speak in view pixels: on a scaled view the pointer goes to the middle of that
+    // pixel, and takes the road a person's pointer takes back to it.
+    QPointF point =
+        surface == &view ? view.Scale().CentreOf(QPoint(command.x, command.y)) : QPointF(command.x, command.y);
+    QPointF global = surface->mapToGlobal(point);
     Qt::MouseButton button = command.right ? Qt::RightButton : Qt::LeftButton;
     // To the window under the point, as a user's pointer would go: an object's own window (a
     // video's player) passes it on to the page itself.
-    // While the intro shows, the commands go to its window instead of the view.
-    QWidget* surface = view.IntroWindow() ? view.IntroWindow() : &view;
     auto mouse = [&](QEvent::Type type, Qt::MouseButton which, Qt::MouseButtons held) {
         QWidget* target = surface->childAt(point.toPoint());
         if (!target) target = surface;
@@ -92,7 +95,8 @@ void ReplayRunner::Execute(const ReplayCommand& command) {
             dialogs.answers.push_back(DialogAnswerOf(command, baseFolder));
             break;
         case Kind::Shot:
-            surface->grab().save(QString::fromStdString(FromBase(command.text)), "PNG");
+            (surface == &view ? view.ShownAtOwnSize() : surface->grab().toImage())
+                .save(QString::fromStdString(FromBase(command.text)), "PNG");
             log.Shot(command.text);
             break;
         case Kind::ShotWindow:

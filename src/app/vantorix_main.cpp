@@ -35,6 +35,9 @@ const char usage[] =
     "  --audio-driver NAME  play through this SDL audio driver only (pipewire, pulseaudio, alsa, ...)\n"
     "  --trust              let the menu reach your files and start programs without asking\n"
     "  --untrusted          never let it, and never ask (headless and replayed runs never ask)\n"
+    "  --scale N|fit|stretch  show the page N times as large (1 to 8), as large as the screen\n"
+    "                       allows, or filling the window (Alt+Plus and Alt+Minus change it)\n"
+    "  --filter sharp|smooth  scale by the nearest pixel or smoothly (sharp for whole factors)\n"
     "  --volume PERCENT     the player's volume over the menu's own (0 to 100; Alt+Up, Alt+Down, Alt+M)\n"
     "  --list-fonts         list the fonts PROJECT names and embeds, and what each one is drawn with\n"
     "  /x:N /y:N            the window's position\n";
@@ -92,6 +95,18 @@ int main(int argc, char** argv) {
             options.trust = true;
         } else if (arg == "--untrusted") {
             options.untrusted = true;
+        } else if (arg == "--scale") {
+            if (!WindowScale::Parse(value(), options.windowScale)) {
+                std::fprintf(stderr, "vantorix: --scale takes 1 to 8, fit or stretch\n");
+                return 2;
+            }
+            options.scaleGiven = true;
+        } else if (arg == "--filter") {
+            if (!WindowScale::ParseFilter(value(), options.windowScale.smooth)) {
+                std::fprintf(stderr, "vantorix: --filter takes sharp or smooth\n");
+                return 2;
+            }
+            options.filterGiven = true;
         } else if (arg == "--volume") {
             std::string text = value();
             char* end = nullptr;

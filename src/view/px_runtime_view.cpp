@@ -99,7 +99,9 @@ void CPXRuntimeView::PointerMoved(QPoint point) {
         return;
     }
     if (windowDrag) {
-        window()->move(window()->pos() + (point - dragStart));
+        QPoint moved = point - dragStart;
+        QSize step = scale.ToWidget(QSize(moved.x(), moved.y()));
+        window()->move(window()->pos() + QPoint(step.width(), step.height()));
         return;
     }
     CVantorixMenuPage* page = document.CurrentPage();
@@ -121,13 +123,13 @@ void CPXRuntimeView::PointerMoved(QPoint point) {
 }
 
 void CPXRuntimeView::mouseMoveEvent(QMouseEvent* event) {
-    PointerMoved(event->position().toPoint());
+    PointerMoved(scale.ToView(event->position()));
 }
 
 void CPXRuntimeView::mousePressEvent(QMouseEvent* event) {
     CVantorixMenuPage* page = document.CurrentPage();
     if (!page) return;
-    QPoint point = event->position().toPoint();
+    QPoint point = scale.ToView(event->position());
     lastPointer = point;
     if (event->button() != Qt::LeftButton) {
         if (CVantorixBaseObject* hit = ObjectAt(point)) pressed.push_back(hit);
@@ -172,7 +174,7 @@ void CPXRuntimeView::mouseReleaseEvent(QMouseEvent* event) {
         windowDrag = false;
         return;
     }
-    QPoint point = event->position().toPoint();
+    QPoint point = scale.ToView(event->position());
     std::vector<CVantorixBaseObject*> wasPressed;
     wasPressed.swap(pressed);
     auto objects = document.CurrentPage()->Objects();
@@ -188,12 +190,12 @@ void CPXRuntimeView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CPXRuntimeView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!document.CurrentPage()) return;
-    if (CVantorixBaseObject* hit = ObjectAt(event->position().toPoint())) pressed.push_back(hit);
+    if (CVantorixBaseObject* hit = ObjectAt(scale.ToView(event->position()))) pressed.push_back(hit);
 }
 
 void CPXRuntimeView::contextMenuEvent(QContextMenuEvent* event) {
     // Only the design tool's preview offers a way out on empty page area.
-    if (!document.CurrentPage() || !document.PreviewMode() || ObjectAt(event->pos())) return;
+    if (!document.CurrentPage() || !document.PreviewMode() || ObjectAt(scale.ToView(event->pos()))) return;
     QMenu menu(this);
     menu.addAction("&Exit", this, [this] { PostClose(); });
     menu.exec(event->globalPos());
@@ -215,7 +217,7 @@ void CPXRuntimeView::wheelEvent(QWheelEvent* event) {
     int delta = event->angleDelta().y();
     if (!page || delta == 0) return;
     // One line per wheel message, for the topmost paragraph under the pointer.
-    QPoint point = event->position().toPoint();
+    QPoint point = scale.ToView(event->position());
     auto objects = page->Objects();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         if (ObjectViewOf(**it).Wheel(*this, point, delta)) return;
@@ -223,7 +225,27 @@ void CPXRuntimeView::wheelEvent(QWheelEvent* event) {
 }
 
 void CPXRuntimeView::InvalidateRect(const VxRect& rect) {
-    update(ToQRect(rect));
+    update(WidgetDirtyRect(ToQRect(rect)));
+}
+
+QRect CPXRuntimeView::WidgetDirtyRect(const QRect& viewRect) const {
+    if (scale.IsIdentity()) return viewRect;
+    return scale.ToWidget(scale.smooth ? viewRect.adjusted(-1, -1, 1, 1) : viewRect);
+}
+
+void CPXRuntimeView::SetScale(const ViewScale& shown) {
+    scale = shown;
+    if (CVantorixMenuPage* page = document.CurrentPage()) {
+        for (const auto& object : page->Objects()) ObjectViewOf(*object).PlaceWindow(*this);
+    }
+    update();
+}
+
+QImage CPXRuntimeView::ShownAtOwnSize() {
+    QImage shown = grab().toImage();
+    QSize own = ViewSize();
+    if (shown.size() == own) return shown;
+    return shown.scaled(own, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 void CPXRuntimeView::BeginCapture(CObjectView& object, int, bool repeat) {
@@ -251,7 +273,7 @@ void CPXRuntimeView::OnTimer(int id) {
 
 void CPXRuntimeView::RefreshHover() {
     QPoint point = mapFromGlobal(QCursor::pos());
-    if (rect().contains(point)) PointerMoved(point);
+    if (rect().contains(point)) PointerMoved(scale.ToView(point));
 }
 
 void CPXRuntimeView::RebuildTooltips() {
@@ -275,10 +297,11 @@ bool CPXRuntimeView::event(QEvent* event) {
             auto objects = page->Objects();
             for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
                 const CVantorixBaseObject* object = it->get();
-                if (object->visible && object->tooltipId > 0 && ToQRect(object->rect).contains(help->pos())) {
+                if (object->visible && object->tooltipId > 0 &&
+                    ToQRect(object->rect).contains(scale.ToView(help->pos()))) {
                     QToolTip::showText(help->globalPos(),
                                        QString::fromStdString(document.codePage.ToUtf8(object->tooltipText)), this,
-                                       ToQRect(object->rect));
+                                       scale.ToWidget(ToQRect(object->rect)));
                     return true;
                 }
             }
@@ -311,8 +334,7 @@ void CPXRuntimeView::RedrawViewNow() {
 }
 
 void CPXRuntimeView::RedrawRectNow(const VxRect& rect) {
-    QRect box = ToQRect(rect);
-    repaint(box);
+    repaint(WidgetDirtyRect(ToQRect(rect)));
 }
 
 void CPXRuntimeView::PostPageShown(int index) {
@@ -368,7 +390,8 @@ void CPXRuntimeView::MeasureObject(CVantorixBaseObject& object) {
 }
 
 QRect CPXRuntimeView::GetPageRect() const {
-    return QRect(originX, originY, std::min(pageWidth, width()), std::min(pageHeight, height()));
+    QSize view = ViewSize();
+    return QRect(originX, originY, std::min(pageWidth, view.width()), std::min(pageHeight, view.height()));
 }
 
 void CPXRuntimeView::LayOutPage() {
@@ -376,7 +399,7 @@ void CPXRuntimeView::LayOutPage() {
     pageWidth = info.windowWidth;
     pageHeight = info.windowHeight;
     if (info.windowStyle == 3) {
-        QSize screen = screenSize ? screenSize() : size();
+        QSize screen = screenSize ? screenSize() : ViewSize();
         originX = std::max(0, (screen.width() - pageWidth) / 2);
         originY = std::max(0, (screen.height() - pageHeight) / 2);
     }
@@ -393,9 +416,12 @@ void CPXRuntimeView::PaintPage(CVantorixMenuPage& page, CDIBSMemDC& dc, bool wit
     }
 }
 
-void CPXRuntimeView::OnPaint(const QRect& clipBox) {
+void CPXRuntimeView::OnPaint(const QRect& widgetClip) {
+    QRect clipBox = scale.ToViewCovering(widgetClip);
     if (transitionFrame) {
-        QPainter(this).drawImage(clipBox, *transitionFrame, clipBox);
+        QPainter target(this);
+        target.setRenderHint(QPainter::SmoothPixmapTransform, scale.smooth);
+        target.drawImage(scale.ToWidget(clipBox), *transitionFrame, clipBox);
         return;
     }
     CVantorixMenuPage* page = document.CurrentPage();
@@ -407,8 +433,12 @@ void CPXRuntimeView::OnPaint(const QRect& clipBox) {
         firstPaintPending = false;
         PostPageShown(document.CurrentPageIndex());
     }
+    // Drawn into the widget's pixels (the device's on a HiDPI screen) with the chosen filter,
+    // never left to the toolkit's own scaling.
+    if (dc.Painter().isActive()) dc.Painter().end();
     QPainter target(this);
-    dc.CopyTo(target);
+    target.setRenderHint(QPainter::SmoothPixmapTransform, scale.smooth);
+    target.drawImage(scale.ToWidget(dc.Box()), dc.Image());
     // Object windows are made and shown from the event loop, not inside a paint: making one may
     // open a movie and run its "On Play".
     if (!objectWindowsPending) {
@@ -451,14 +481,14 @@ bool ImageFromSurface(const QImage& surface, const QRect& part, CISImageEx& imag
 
 bool CPXRuntimeView::CaptureScreen(CISImageEx* image) {
     if (!image) return false;
-    QImage shown = grab().toImage();
+    QImage shown = ShownAtOwnSize();
     return !shown.isNull() && ImageFromSurface(shown, GetPageRect(), *image);
 }
 
 void CPXRuntimeView::RenderPageImage(CISImageEx* image, int pageIndex) {
     CVantorixMenuPage* page = document.Page(pageIndex);
     if (!image || !page) return;
-    CDIBSMemDC dc(rect(), ColorOf(document.Project()->info.windowBackColor));
+    CDIBSMemDC dc(QRect(QPoint(), ViewSize()), ColorOf(document.Project()->info.windowBackColor));
     PaintPage(*page, dc, true);
     dc.Painter().end();
     ImageFromSurface(dc.Image(), GetPageRect(), *image);
@@ -474,7 +504,7 @@ bool CPXRuntimeView::CaptureTransitionPictures(int newPageIndex) {
     // the same way in a picture of the same size.
     QColor background = ColorOf(document.Project()->info.windowBackColor);
     for (auto [target, picture] : {std::pair{&transitionScreen, &shown}, {&transitionNewPage, &rendered}}) {
-        *target = QImage(size(), QImage::Format_RGB32);
+        *target = QImage(ViewSize(), QImage::Format_RGB32);
         target->fill(background);
         QPainter(target).drawImage(GetPageRect().topLeft(), ToQImage(*picture));
     }
@@ -486,7 +516,7 @@ void CPXRuntimeView::RunTransition(const CKXTransitionDLLInfo& plugin, const std
     if (screen.isNull() || newPage.isNull()) return;
     transitionFrame = &screen;
     TransitionOutcome outcome = PlayTransitionPlugin(plugin.path, screen, newPage, GetPageRect(), settings,
-                                                     [this](const QRect& shown) { repaint(shown); });
+                                                     [this](const QRect& shown) { repaint(scale.ToWidget(shown)); });
     transitionFrame = nullptr;
     document.Observer().TransitionPlayed(plugin, outcome);
 }

@@ -10,6 +10,7 @@
 #include "view/document_object_services.h"
 #include "view/objects/object_host.h"
 #include "view/transition_player.h"
+#include "view/view_scale.h"
 
 class CDIBSMemDC;
 class CISImageEx;
@@ -64,9 +65,19 @@ public:
     void BeginCapture(CObjectView& object, int part, bool repeat) override;
     void EndCapture() override;
     QWidget* WindowParent() override { return this; }
+    QRect WindowGeometry(const QRect& viewRect) const override { return scale.ToWidget(viewRect); }
     static constexpr int repeatTimerId = 2;
 
     QRect GetPageRect() const;
+    // How the page is shown: the widget is the view's size times the scale. Object windows
+    // follow a change at once.
+    void SetScale(const ViewScale& shown);
+    const ViewScale& Scale() const { return scale; }
+    // The view's size in its own pixels.
+    QSize ViewSize() const { return scale.ToView(size()); }
+    // What the window shows of the view, at the view's own pixels (a scaled picture is brought
+    // back to them, pixel by pixel).
+    QImage ShownAtOwnSize();
     void RebuildTooltips();
     // Releases everything the current page's objects hold (the window is closing).
     void LeaveCurrentPage();
@@ -145,4 +156,7 @@ private:
     // The client area with the old page, and with the new one, for the coming transition.
     QImage transitionScreen, transitionNewPage;
     bool objectWindowsPending = false;
+    ViewScale scale;
+    // The widget rectangle to repaint for a view rectangle (a smooth scale blends neighbours).
+    QRect WidgetDirtyRect(const QRect& viewRect) const;
 };

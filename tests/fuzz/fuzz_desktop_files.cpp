@@ -24,6 +24,7 @@
 #include "fuzz_inputs.h"
 #include "fuzz_scratch_file.h"
 #include "platform/file_association.h"
+#include "platform/menu_consent.h"
 #include "platform/special_folders.h"
 #include "platform/windows_paths.h"
 
@@ -48,6 +49,8 @@ const std::string& Base() {
         setenv("XDG_DATA_DIRS", (root + "/share").c_str(), 1);
         setenv("XDG_CURRENT_DESKTOP", "Fuzz:Other", 1);
         setenv("PATH", (root + "/bin").c_str(), 1);
+        // The user's own Desktop and Documents are those of a trusted menu.
+        MenuConsent::Instance().SetPolicy(ConsentPolicy::Trust);
         WindowsPathLayer::Instance().SetDataHome(root + "/windows");
         return true;
     }();

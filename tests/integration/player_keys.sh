@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The player's own keys, pressed by a replay through the same road as a person's: Alt+Down and
 # Alt+M turn the player's volume down and mute it (heard in --audio-out), Alt+S saves the page
-# to the pictures folder, and none of them reaches "On Key", while a plain key and AltGr do. The
-# volume is remembered for the menu and comes back in its next run, and --volume wins over it.
-# shot-window writes the window as the screen shows it.
+# to the pictures folder, Alt+Plus makes the window twice as large, and none of them reaches
+# "On Key", while a plain key and AltGr do. The volume and the size are remembered for the menu
+# and come back in its next run; --volume and --scale win over them. shot-window writes the
+# window as the screen shows it.
 source "$(dirname "$0")/lib/player_setup.sh"
 cd "$work" || exit 1
 tool="$bin/vx_sound_tool"
@@ -21,8 +22,8 @@ JSON
 
 # 0.6 s at full volume, 0.6 s at 90%, then muted.
 printf 'wait 600\nkey DOWN alt\nwait 600\nkey M alt\nkey S alt\nkey 65\nkey M ctrl alt\nkey OEM_PLUS alt\nshot page.png\nshot-window window.png\nwait 600\nclose\n' >steps.txt
-"$bin/vantorix" --headless --replay steps.txt --audio-out first.wav --log first.jsonl --timeout 20000 menu/keys.cdd ||
-    fail "the first run"
+"$bin/vantorix" --headless --screen 1600x1200 --replay steps.txt --audio-out first.wav --log first.jsonl \
+    --timeout 20000 menu/keys.cdd || fail "the first run"
 got=$(debug_texts first.jsonl)
 [ "$got" = "key 65;key 77;" ] || fail "On Key saw '$got', not only A and AltGr+M"
 read -r first last < <("$tool" span first.wav)
@@ -40,15 +41,19 @@ shots=("$HOME"/Bilder/Vantorix/Key\ Test\ *.png)
     fail "the screenshot is not the page's size"
 [ "$(shot_pixel "${shots[0]}" 5 5)" = "255,0,0" ] || fail "the screenshot is not the page: $(shot_pixel "${shots[0]}" 5 5)"
 grep -q '"ev":"shot","file":"'"$HOME"'/Bilder/Vantorix/Key Test ' first.jsonl || fail "the log does not tell of Alt+S"
-[ -f window.png ] || fail "shot-window wrote nothing"
+[ "$(identify -format '%wx%h' window.png 2>/dev/null)" = 1260x850 ] ||
+    fail "after Alt+Plus the window is $(identify -format '%wx%h' window.png 2>/dev/null), not twice the page"
 [ "$(shot_pixel window.png 5 5)" = "255,0,0" ] || fail "shot-window does not show the page"
 
-# The next run of the menu comes back muted; --volume wins.
-printf 'wait 800\nclose\n' >quiet.txt
-"$bin/vantorix" --headless --replay quiet.txt --audio-out second.wav --timeout 20000 menu/keys.cdd || fail "second run"
+# The next run of the menu comes back muted and twice as large; --volume and --scale win.
+printf 'wait 800\nshot-window quiet.png\nclose\n' >quiet.txt
+"$bin/vantorix" --headless --screen 1600x1200 --replay quiet.txt --audio-out second.wav --timeout 20000 \
+    menu/keys.cdd || fail "second run"
 [ "$("$tool" span second.wav)" = none ] || fail "the remembered mute did not come back"
-"$bin/vantorix" --headless --volume 50 --replay quiet.txt --audio-out third.wav --timeout 20000 menu/keys.cdd ||
-    fail "third run"
+[ "$(identify -format '%wx%h' quiet.png)" = 1260x850 ] || fail "the remembered size did not come back"
+"$bin/vantorix" --headless --screen 1600x1200 --volume 50 --scale 1 --replay quiet.txt --audio-out third.wav \
+    --timeout 20000 menu/keys.cdd || fail "third run"
+[ "$(identify -format '%wx%h' quiet.png)" = 630x425 ] || fail "--scale 1 did not win over the remembered size"
 read -r first last < <("$tool" span third.wav)
 half=$("$tool" peak third.wav $((first + 100)) $((first + 500)))
 ratio=$((half * 1000 / full))

@@ -44,12 +44,16 @@ void CFlashView::ShowWindow(CObjectHost& host) {
     playerWidget->setEnabled(flash.enabled != 0);
 }
 
+void CFlashView::PlaceWindow(CObjectHost& host) {
+    if (playerWidget) playerWidget->setGeometry(host.WindowGeometry(ToQRect(flash.rect)));
+}
+
 void CFlashView::CreatePlayer(CObjectHost& host) {
     CObjectServices& services = host.Services();
     std::string movie = services.FileHostPath(flash.file);
     FlashWindowSetup setup;
     setup.parent = host.WindowParent();
-    setup.rect = ToQRect(flash.rect);
+    setup.rect = host.WindowGeometry(ToQRect(flash.rect));
     setup.visible = flash.visible != 0;
     setup.enabled = flash.enabled != 0;
     setup.movieFile = movie;

@@ -22,6 +22,7 @@ public:
     bool HitTest(QPoint) override { return false; }
     bool OwnsWindow() const override { return true; }
     void ShowWindow(CObjectHost& host) override;
+    void PlaceWindow(CObjectHost& host) override;
     void LeavePage() override;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include "project/serializable.h"
 
 class CObjectView;
@@ -24,4 +26,7 @@ public:
     virtual void EndCapture() = 0;
     // The widget object windows are children of; pointer input sent to it counts as the page's.
     virtual QWidget* WindowParent() = 0;
+    // Where an object's window goes in that widget for its rectangle in view pixels: the view
+    // may be shown scaled.
+    virtual QRect WindowGeometry(const QRect& viewRect) const { return viewRect; }
 };

@@ -43,6 +43,8 @@ public:
     // After each paint of the page: such an object makes its window the first time and shows or
     // hides it with the object.
     virtual void ShowWindow(CObjectHost&) {}
+    // Puts the object's window, when it has one, where the host's scale puts its rectangle.
+    virtual void PlaceWindow(CObjectHost&) {}
     // Loads the object's file again; false when it does not load or the kind has none.
     virtual bool Reload(const CObjectServices&) { return false; }
     // Sizes the object to its content.

@@ -80,7 +80,7 @@ void CVideoView::CreatePlayer(CObjectHost& host) {
     playerGone = QObject::connect(player, &QObject::destroyed, [record, made] {
         if (record->player == made) record->player = nullptr;
     });
-    player->setGeometry(ToQRect(video.rect));
+    player->setGeometry(host.WindowGeometry(ToQRect(video.rect)));
     player->setEnabled(video.enabled != 0);
     player->setVisible(video.visible != 0);
     video.player = player;
@@ -99,6 +99,10 @@ void CVideoView::CreatePlayer(CObjectHost& host) {
     player->LoadMovie(path);
     if (video.playOnShow) player->Play();
     host.InvalidateRect(video.rect);
+}
+
+void CVideoView::PlaceWindow(CObjectHost& host) {
+    if (player) player->setGeometry(host.WindowGeometry(ToQRect(video.rect)));
 }
 
 void CVideoView::LeavePage() {

@@ -20,6 +20,7 @@ public:
     bool OwnsWindow() const override { return true; }
     bool ShowsTooltip() const override { return false; }
     void ShowWindow(CObjectHost& host) override;
+    void PlaceWindow(CObjectHost& host) override;
     void LeavePage() override;
     void Release(CObjectHost& host) override;
 

@@ -1,0 +1,40 @@
+#include "view/view_scale.h"
+
+#include <cmath>
+
+namespace {
+
+int Round(double value) {
+    return static_cast<int>(std::lround(value));
+}
+
+}  // namespace
+
+QRect ViewScale::ToWidget(const QRect& view) const {
+    int left = Round(view.left() * x), top = Round(view.top() * y);
+    int right = Round((view.left() + view.width()) * x), bottom = Round((view.top() + view.height()) * y);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QSize ViewScale::ToWidget(QSize view) const {
+    return QSize(Round(view.width() * x), Round(view.height() * y));
+}
+
+QRect ViewScale::ToViewCovering(const QRect& widget) const {
+    int left = static_cast<int>(std::floor(widget.left() / x)), top = static_cast<int>(std::floor(widget.top() / y));
+    int right = static_cast<int>(std::ceil((widget.left() + widget.width()) / x));
+    int bottom = static_cast<int>(std::ceil((widget.top() + widget.height()) / y));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QPoint ViewScale::ToView(QPointF widget) const {
+    return QPoint(static_cast<int>(std::floor(widget.x() / x)), static_cast<int>(std::floor(widget.y() / y)));
+}
+
+QPointF ViewScale::CentreOf(QPoint view) const {
+    return QPointF((view.x() + 0.5) * x, (view.y() + 0.5) * y);
+}
+
+QSize ViewScale::ToView(QSize widget) const {
+    return QSize(Round(widget.width() / x), Round(widget.height() / y));
+}
