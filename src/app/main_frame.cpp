@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QMenu>
+#include <QPalette>
 #include <QSystemTrayIcon>
 
 #include <cstdlib>
@@ -83,6 +85,7 @@ CMainFrame::CMainFrame(const RuntimeAppSettings& settings, CPXRuntimeDoc& docume
       windowScale(windowScale),
       pageSize(settings.windowWidth, settings.windowHeight),
       workArea(workArea),
+      screen(screen),
       fullScreenStyle(settings.fullScreen) {
     SetIconFromFile(settings, executablePath);
     Qt::WindowFlags flags = Qt::Window;
@@ -207,6 +210,14 @@ void CMainFrame::SetScale(const WindowScale& scale) {
 }
 
 void CMainFrame::StepScale(int step) {
+    if (fullScreen) {
+        WindowScale next = fullScreenScale.Stepped(view->Scale(), step);
+        QSize wanted = next.ForPage(pageSize, size(), rect()).ToWidget(pageSize);
+        if (step > 0 && (wanted.width() > width() || wanted.height() > height())) return;
+        fullScreenScale = next;
+        LayOutView();
+        return;
+    }
     WindowScale next = windowScale.Stepped(view->Scale(), step);
     // A larger window that the screen cannot hold would cut the page: it stays as it is.
     QSize wanted = next.ForPage(pageSize, size(), workArea).ToWidget(pageSize);
@@ -214,8 +225,53 @@ void CMainFrame::StepScale(int step) {
     SetScale(next);
 }
 
+void CMainFrame::SetFullScreen(bool on) {
+    if (fullScreenStyle || on == fullScreen) return;
+    fullScreen = on;
+    // Black around the page.
+    QPalette black = palette();
+    black.setColor(QPalette::Window, on ? QColor(Qt::black) : QPalette().color(QPalette::Window));
+    setPalette(black);
+    setAutoFillBackground(on);
+    if (!on) {
+        showNormal();
+        ApplyScale();
+        return;
+    }
+    setMinimumSize(1, 1);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The off-screen platform of headless runs, and a display without a window manager, have
+    // nobody to make the window fill the screen: it is sized as well.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        setGeometry(QRect(QPoint(0, 0), screen));
+    } else {
+        showFullScreen();
+        setGeometry(QWidget::screen()->geometry());
+    }
+    LayOutView();
+}
+
+void CMainFrame::LayOutView() {
+    if (!fullScreen) {
+        view->setGeometry(rect());
+        // A stretched page follows the window the person sizes.
+        if (windowScale.mode == WindowScale::Mode::Stretch && !fullScreenStyle) {
+            view->SetScale(windowScale.ForPage(pageSize, size(), workArea));
+        }
+        return;
+    }
+    ViewScale shown = fullScreenScale.ForPage(pageSize, size(), rect());
+    QSize scaled = shown.ToWidget(pageSize).boundedTo(size());
+    view->setGeometry(QRect(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled));
+    view->SetScale(shown);
+}
+
 void CMainFrame::ApplyScale() {
     if (fullScreenStyle) return;
+    if (fullScreen) {
+        LayOutView();
+        return;
+    }
     ViewScale shown = windowScale.ForPage(pageSize, size(), workArea);
     QSize scaled = shown.ToWidget(pageSize);
     QSize window(std::max(1, std::min(scaled.width(), workArea.width())),
@@ -266,12 +322,7 @@ void CMainFrame::changeEvent(QEvent* event) {
 }
 
 void CMainFrame::resizeEvent(QResizeEvent*) {
-    if (!view) return;
-    view->setGeometry(rect());
-    // A stretched page follows the window the person sizes.
-    if (windowScale.mode == WindowScale::Mode::Stretch && !fullScreenStyle) {
-        view->SetScale(windowScale.ForPage(pageSize, size(), workArea));
-    }
+    if (view) LayOutView();
 }
 
 void CMainFrame::HandleKey(int virtualKey, bool ctrl, bool alt, bool shift) {

@@ -49,6 +49,13 @@ public:
     void SetScale(const WindowScale& scale);
     // Alt+Plus and Alt+Minus: one whole factor larger (1) or smaller (-1).
     void StepScale(int step);
+    // --fullscreen and Alt+Enter: the page fills the screen at the full screen's scale (as large
+    // as it allows unless a factor was chosen), centred, the rest black; off, the window again.
+    // A project of the full-screen style has its own layout and keeps it.
+    void SetFullScreen(bool on);
+    bool FullScreen() const { return fullScreen; }
+    // The scale full screen uses.
+    void SetFullScreenScale(const WindowScale& scale) { fullScreenScale = scale; }
     // The debug window, created hidden with the frame.
     CDebugWndDlg& DebugWindow() { return *debugWindow; }
     // Asks whether to stop a script that runs while the close box is used (true: stop it and
@@ -68,6 +75,8 @@ private:
     void SetIconFromFile(const RuntimeAppSettings& settings, const std::string& executablePath);
     // Sizes the window for the scale and shows the page at it.
     void ApplyScale();
+    // Puts the view in the window: all of it, or centred at the full screen's scale.
+    void LayOutView();
 
     CPXRuntimeDoc& document;
     CPXRuntimeView* view = nullptr;
@@ -79,7 +88,10 @@ private:
     WindowScale windowScale;
     QSize pageSize;
     QRect workArea;
+    QSize screen;
     bool fullScreenStyle = false;
+    bool fullScreen = false;
+    WindowScale fullScreenScale{WindowScale::Mode::Fit, 1, std::nullopt};
 };
 
 // The region of a mask picture's pure black pixels, row by row.

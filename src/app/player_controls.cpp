@@ -62,8 +62,11 @@ void PlayerControls::Handle(PlayerKey key) {
             Tell(QString("Size %1x").arg(frame.Scale().factor));
             Remember();
             break;
-        default:
-            // Full screen is still to come; the key reaches no menu meanwhile.
+        case PlayerKey::FullScreen:
+            frame.SetFullScreen(!frame.FullScreen());
+            Remember();
+            break;
+        case PlayerKey::None:
             break;
     }
 }
@@ -87,6 +90,7 @@ void PlayerControls::Remember() {
     screen["volume"] = MasterVolume::Instance().Percent();
     screen["muted"] = MasterVolume::Instance().Muted();
     screen["scale"] = frame.Scale().Text();
+    screen["fullscreen"] = frame.FullScreen();
     if (frame.Scale().smooth) {
         screen["filter"] = *frame.Scale().smooth ? "smooth" : "sharp";
     } else {
@@ -107,13 +111,14 @@ void PlayerControls::SaveScreenshot() {
     Tell(QString("Saved %1").arg(QString::fromStdString(path)));
 }
 
-WindowScale PlayerControls::RestoreScreen(MenuMemory& memory, const PlayerOptions& options) {
+PlayerControls::Screen PlayerControls::RestoreScreen(MenuMemory& memory, const PlayerOptions& options) {
     MasterVolume& volume = MasterVolume::Instance();
-    WindowScale scale = options.windowScale;
+    Screen chosen{options.windowScale, options.fullScreen};
+    WindowScale& scale = chosen.scale;
     if (options.volume) volume.SetPercent(*options.volume);
-    if (!MenuMemory::AnyKept()) return scale;
+    if (!MenuMemory::AnyKept()) return chosen;
     nlohmann::json screen = memory.Part(screenPart);
-    if (!screen.is_object()) return scale;
+    if (!screen.is_object()) return chosen;
     auto text = [&screen](const char* key) {
         auto found = screen.find(key);
         return found != screen.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -128,7 +133,10 @@ WindowScale PlayerControls::RestoreScreen(MenuMemory& memory, const PlayerOption
     }
     if (!options.scaleGiven) WindowScale::Parse(text("scale"), scale);
     if (!options.filterGiven) WindowScale::ParseFilter(text("filter"), scale.smooth);
-    return scale;
+    if (auto full = screen.find("fullscreen"); !options.fullScreen && full != screen.end() && full->is_boolean()) {
+        chosen.fullScreen = full->get<bool>();
+    }
+    return chosen;
 }
 
 std::string PlayerControls::ScreenshotPath(const std::string& title) {

@@ -134,7 +134,7 @@ struct WindowRun {
     // The owner of the box of a script that does not respond, once there is a window.
     QWidget*& boxOwner;
     MenuMemory& memory;
-    const WindowScale& windowScale;
+    const PlayerControls::Screen& screen;
 };
 
 // The replay of a run: its commands, the folder its paths are taken from, and how many answers
@@ -150,7 +150,7 @@ struct ReplayStart {
 int PlayInWindow(const WindowRun& run, const RuntimeAppSettings& settings, const std::string& executable, QSize screen,
                  QRect workArea, const ReplayStart& replay) {
     auto frame = std::make_unique<CMainFrame>(settings, run.document, screen, workArea, run.options.arguments,
-                                              executable, run.windowScale);
+                                              executable, run.screen.scale);
     run.frameServices.frame = frame.get();
     auto objectPluginHook = std::make_unique<ObjectPluginHook>(run.document.ObjectPlugins());
     run.dialogs.SetOwner(frame.get());
@@ -161,6 +161,13 @@ int PlayInWindow(const WindowRun& run, const RuntimeAppSettings& settings, const
     if (!run.dialogs.Scripted()) frame->askToStopScript = [&frame] { return AskToStopScript(frame.get()); };
     frame->show();
     frame->ApplyWindowShape();
+    // Full screen is as large as the screen allows unless a factor was chosen.
+    WindowScale fullScreenScale = run.screen.scale;
+    if (fullScreenScale.mode != WindowScale::Mode::Factor || !run.options.scaleGiven) {
+        fullScreenScale.mode = WindowScale::Mode::Fit;
+    }
+    frame->SetFullScreenScale(fullScreenScale);
+    if (run.screen.fullScreen) frame->SetFullScreen(true);
     // A replay starts when the intro shows, so that it can skip it, or else after the first update.
     ReplayRunner runner(replay.commands, *frame, run.dialogs.Answered(), run.log, replay.baseFolder,
                         replay.startupAnswers);
@@ -229,7 +236,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
     QWidget* boxOwner = nullptr;
     MenuMemory memory(chosen.dataFile);
     RunConsent consent(options, dialogs.Scripted(), memory, log, [&boxOwner] { return boxOwner; });
-    WindowScale windowScale = PlayerControls::RestoreScreen(memory, options);
+    PlayerControls::Screen shownScreen = PlayerControls::RestoreScreen(memory, options);
     RuntimeAppSettings settings;
     if (std::string message = ReadWindowSettings(chosen, settings); !message.empty()) return cannotStart(message);
 
@@ -264,7 +271,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv) {
     if (!opened) return cannotStart("");
 
     int code = PlayInWindow(
-        {options, application, *document, frameServices, dialogs, log, deadline, boxOwner, memory, windowScale},
+        {options, application, *document, frameServices, dialogs, log, deadline, boxOwner, memory, shownScreen},
         settings, chosen.executable, screen, workArea, {replay, startFolder, startupAnswers});
     // The document goes before the fonts, the sound and the registry it used.
     document.reset();

@@ -31,6 +31,7 @@ struct PlayerOptions {
     WindowScale windowScale;             // how large the page is shown
     bool scaleGiven = false;             // --scale was given (it wins over the menu's memory)
     bool filterGiven = false;            // --filter was given
+    bool fullScreen = false;             // --fullscreen
 };
 
 // The folder of the player's own transition effects, found from its program's path; empty when

@@ -38,6 +38,8 @@ const char usage[] =
     "  --scale N|fit|stretch  show the page N times as large (1 to 8), as large as the screen\n"
     "                       allows, or filling the window (Alt+Plus and Alt+Minus change it)\n"
     "  --filter sharp|smooth  scale by the nearest pixel or smoothly (sharp for whole factors)\n"
+    "  --fullscreen         fill the screen with the page (Alt+Enter switches), as large as it\n"
+    "                       allows unless --scale gives a factor\n"
     "  --volume PERCENT     the player's volume over the menu's own (0 to 100; Alt+Up, Alt+Down, Alt+M)\n"
     "  --list-fonts         list the fonts PROJECT names and embeds, and what each one is drawn with\n"
     "  /x:N /y:N            the window's position\n";
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.filterGiven = true;
+        } else if (arg == "--fullscreen") {
+            options.fullScreen = true;
         } else if (arg == "--volume") {
             std::string text = value();
             char* end = nullptr;

@@ -2,7 +2,8 @@
 # The page shown scaled: the window's size for --scale 3, fit and stretch; shot-window at 2x and
 # 3x holds the page's pixels at their scaled places, sharp (each pixel a block) and smooth
 # (blended edges); `shot` stays the page's own pixels; a click at page coordinates through a 3x
-# window hits the object there, and one between objects hits none.
+# window hits the object there, and one between objects hits none; full screen letterboxes the
+# page in black and Alt+Enter switches.
 source "$(dirname "$0")/lib/player_setup.sh"
 cd "$work" || exit 1
 export XDG_CONFIG_HOME=$work/config
@@ -60,6 +61,19 @@ run fit --scale fit
 [ "$(debug_texts fit.jsonl)" = "one;two;" ] || fail "clicks through the fitted window said '$(debug_texts fit.jsonl)'"
 run stretch --scale stretch
 [ "$(size stretch-window.png)" = 200x150 ] || fail "--scale stretch starts at the page's size: $(size stretch-window.png)"
+
+# Full screen: the page as large as a 1000 x 1000 screen allows (5x), centred, black around;
+# Alt+Enter goes back to the window, and the clicks land through both.
+printf 'wait 300\nshot-window full.png\nclick 120 30\nkey RETURN alt\nwait 100\nshot-window back.png\nclick 120 70\nkey RETURN alt\nwait 100\nshot-window again.png\nclose\n' >full.txt
+"$bin/vantorix" --headless --screen 1000x1000 --fullscreen --replay full.txt --log full.jsonl --timeout 20000 \
+    menu/scale.cdd || fail "full screen: the run"
+[ "$(size full.png)" = 1000x1000 ] || fail "full screen is $(size full.png)"
+[ "$(shot_pixel full.png 500 50)" = "0,0,0" ] || fail "above the page in full screen: $(shot_pixel full.png 500 50)"
+[ "$(shot_pixel full.png 500 126)" = "0,0,255" ] || fail "the page's top in full screen: $(shot_pixel full.png 500 126)"
+[ "$(shot_pixel full.png 101 276)" = "255,0,0" ] || fail "the red picture at 5x in full screen"
+[ "$(size back.png)" = 200x150 ] || fail "Alt+Enter gave a window of $(size back.png)"
+[ "$(size again.png)" = 1000x1000 ] || fail "Alt+Enter again gave $(size again.png)"
+[ "$(debug_texts full.jsonl)" = "one;two;" ] || fail "clicks in and out of full screen said '$(debug_texts full.jsonl)'"
 
 "$bin/vantorix" --headless --scale 9 menu/scale.cdd 2>/dev/null
 [ $? -eq 2 ] || fail "--scale 9 is not refused"
