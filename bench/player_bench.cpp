@@ -1,6 +1,7 @@
-// The player's page work, headless: (a) start to the first page painted for the demo, (b) a page
-// change between two 800 x 600 pages of 20 objects with their pictures loaded, from the request
-// to the end of the repaint, (c) a full repaint of such a page.
+// The player's page work, headless, with the page shown at its own size and at 3x (sharp):
+// (a) start to the first page painted for the demo, (b) a page change between two 800 x 600
+// pages of 20 objects with their pictures loaded, from the request to the end of the repaint,
+// (c) a full repaint of such a page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -37,14 +38,16 @@ struct Player {
     std::unique_ptr<CPXRuntimeDoc> document;
     std::unique_ptr<CMainFrame> frame;
 
-    explicit Player(const std::string& dataFile) {
+    explicit Player(const std::string& dataFile, int factor = 1) {
         document = std::make_unique<CPXRuntimeDoc>(dialogs, frameServices, CodePage::Default(), ActionTables());
         RuntimeAppSettings settings;
         std::string message;
         LoadProjectSettings(dataFile, archivePassword, CodePage::Default(), settings, message);
         if (!document->OnNewDocument(dataFile, dataFile, archivePassword, nullptr)) std::abort();
-        frame = std::make_unique<CMainFrame>(settings, *document, QSize(1024, 768), QRect(0, 0, 1024, 768),
-                                             std::vector<std::string>{});
+        // A screen that holds the page at 3x.
+        frame = std::make_unique<CMainFrame>(settings, *document, QSize(2560, 1920), QRect(0, 0, 2560, 1920),
+                                             std::vector<std::string>{}, std::string(),
+                                             WindowScale{WindowScale::Mode::Factor, factor, std::nullopt});
         frame->show();
         // The demo opens with a picture intro: a key skips it at once.
         CPXRuntimeView& view = frame->View();
@@ -159,13 +162,13 @@ void BM_PointerMove(benchmark::State& state) {
 void BM_StartToFirstPaint(benchmark::State& state) {
     std::string demo = std::string(VX_BIN_DIR) + "/../examples/demo/demo.cdd";
     for (auto _ : state) {
-        Player player(demo);
+        Player player(demo, static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(player.document.get());
     }
 }
 
 void BM_PageChange(benchmark::State& state) {
-    Player player(MakeProject(Workspace()));
+    Player player(MakeProject(Workspace()), static_cast<int>(state.range(0)));
     CPXRuntimeDoc& document = *player.document;
     // Both pages once, so their pictures are loaded.
     document.ShowPage(1, true);
@@ -178,15 +181,16 @@ void BM_PageChange(benchmark::State& state) {
 }
 
 void BM_FullRepaint(benchmark::State& state) {
-    Player player(MakeProject(Workspace()));
+    Player player(MakeProject(Workspace()), static_cast<int>(state.range(0)));
     CPXRuntimeView& view = player.frame->View();
     view.repaint();
     for (auto _ : state) view.repaint();
 }
 
-BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+// The argument is the scale.
+BENCHMARK(BM_StartToFirstPaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageChange)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
