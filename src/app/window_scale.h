@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "view/view_scale.h"
+#include "graphics/drawing/view_scale.h"
 
 // How large the player shows a page: a whole factor (--scale 1 to 8, Alt+Plus and Alt+Minus),
 // as large as the screen's working area allows keeping the aspect (fit), or filling a window the

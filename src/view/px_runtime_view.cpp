@@ -57,6 +57,7 @@ void CPXRuntimeView::ShowIntro() {
     setup.settings = settings;
     setup.hostPath = ScriptHostPath(ResolveSourcePath(document, settings.file));
     setup.screen = screenSize ? screenSize() : QGuiApplication::primaryScreen()->size();
+    setup.scale = scale;
     setup.videoSound = document.videoSound;
     setup.videoLog = document.VideoLog();
     setup.log = [this](const IntroLogEntry& entry) { document.Observer().IntroEvent(entry); };

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/px_runtime_doc.h"
+#include "graphics/drawing/view_scale.h"
 #include "media/video/intro_video_wnd.h"
 #include "platform/qt/kx_wnd.h"
 #include "view/document_object_services.h"
 #include "view/objects/object_host.h"
 #include "view/transition_player.h"
-#include "view/view_scale.h"
 
 class CDIBSMemDC;
 class CISImageEx;

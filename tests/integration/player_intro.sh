@@ -41,4 +41,14 @@ grep -q '"ev":"intro","action":"end","reason":"skipped"' picture.jsonl || fail "
 [ "$(debug_texts picture.jsonl)" = "key;" ] || fail "the skipping key reached the page: $(debug_texts picture.jsonl)"
 [ "$(shot_pixel intro.png.shot.png 10 10)" = "0,0,255" ] || fail "the picture at the top left"
 [ "$(shot_pixel intro.png.shot.png 300 200)" = "0,255,0" ] || fail "the intro's background around it"
+# Shown at 2x, the intro is twice as large too: the picture of 200 x 100 fills 400 x 200 of its
+# window of 800 x 600.
+printf 'wait 300\nshot-window scaled.png\nkey SPACE\n' >scaled.txt
+"$bin/vantorix" --headless --scale 2 --replay scaled.txt --log scaled.jsonl --timeout 20000 picture.cdd 2>/dev/null ||
+    fail "run picture at 2x"
+grep -q '"ev":"intro","action":"start","kind":2,"file":"[^"]*intro.png","window":\[112,84,912,684\],"media":\[0,0,400,200\]' scaled.jsonl ||
+    fail "the intro at 2x: $(grep '"intro"' scaled.jsonl)"
+[ "$(identify -format '%wx%h' scaled.png)" = 800x600 ] || fail "the intro window at 2x is $(identify -format '%wx%h' scaled.png)"
+[ "$(shot_pixel scaled.png 399 199)" = "0,0,255" ] || fail "the picture's last pixel at 2x"
+[ "$(shot_pixel scaled.png 400 200)" = "0,255,0" ] || fail "beside the picture at 2x"
 finish "player intro"

@@ -113,9 +113,12 @@ void CIntroVideoWnd::Run() {
         picture = ToQImage(image);
     }
     QSize size = WindowSize(settings, media, setup.screen).expandedTo(QSize(1, 1));
-    setGeometry(Centred(size, setup.screen));
     // A picture shows at its own size in the top-left corner.
     mediaRect = kind == kImage ? QRect(QPoint(0, 0), picture.size()) : MediaRect(settings, media, size);
+    // As large as the page is shown, within the screen.
+    size = setup.scale.ToWidget(size).boundedTo(setup.screen).expandedTo(QSize(1, 1));
+    mediaRect = setup.scale.ToWidget(mediaRect);
+    setGeometry(Centred(size, setup.screen));
     // What has no end of its own can always be skipped: a picture, or a movie that does not play.
     skippable = settings.skipOnInput != 0 || kind == kImage;
     if (kind == kVideo) {
@@ -194,7 +197,8 @@ bool CIntroVideoWnd::eventFilter(QObject* watched, QEvent* event) {
 void CIntroVideoWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), ColorOf(setup.settings.backColor));
-    if (!picture.isNull()) painter.drawImage(0, 0, picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, setup.scale.smooth);
+    if (!picture.isNull()) painter.drawImage(mediaRect, picture);
     // A window without a caption has no frame of the window manager's: its border is ours.
     if (setup.settings.border && !setup.settings.caption) {
         painter.setPen(Qt::black);

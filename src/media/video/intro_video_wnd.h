@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "graphics/drawing/view_scale.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +29,8 @@ public:
         CIntroVideoSettings settings;
         std::string hostPath;  // the resolved file
         QSize screen;
+        // The page's scale: the intro is shown as large, with the same filter.
+        ViewScale scale;
         bool videoSound = true;
         std::function<void(const VideoLogEntry&)> videoLog;
         std::function<void(const IntroLogEntry&)> log;

@@ -1,4 +1,4 @@
-#include "view/view_scale.h"
+#include "graphics/drawing/view_scale.h"
 
 #include <cmath>
 
