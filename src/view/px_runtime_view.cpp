@@ -438,8 +438,13 @@ void CPXRuntimeView::OnPaint(const QRect& widgetClip) {
     // never left to the toolkit's own scaling.
     if (dc.Painter().isActive()) dc.Painter().end();
     QPainter target(this);
-    target.setRenderHint(QPainter::SmoothPixmapTransform, scale.smooth);
-    target.drawImage(scale.ToWidget(dc.Box()), dc.Image());
+    int factor = scale.WholeSharpFactor();
+    if (factor > 1 && devicePixelRatioF() == 1) {
+        target.drawImage(scale.ToWidget(dc.Box()).topLeft(), InBlocks(dc.Image(), factor));
+    } else {
+        target.setRenderHint(QPainter::SmoothPixmapTransform, scale.smooth);
+        target.drawImage(scale.ToWidget(dc.Box()), dc.Image());
+    }
     // Object windows are made and shown from the event loop, not inside a paint: making one may
     // open a movie and run its "On Play".
     if (!objectWindowsPending) {

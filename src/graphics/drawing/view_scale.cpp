@@ -1,6 +1,9 @@
 #include "graphics/drawing/view_scale.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -37,4 +40,23 @@ QPointF ViewScale::CentreOf(QPoint view) const {
 
 QSize ViewScale::ToView(QSize widget) const {
     return QSize(Round(widget.width() / x), Round(widget.height() / y));
+}
+
+int ViewScale::WholeSharpFactor() const {
+    bool whole = x == y && x >= 1 && x == std::floor(x);
+    return whole && !smooth ? static_cast<int>(x) : 0;
+}
+
+QImage InBlocks(const QImage& picture, int factor) {
+    QImage blocks(picture.width() * factor, picture.height() * factor, picture.format());
+    if (blocks.isNull() || picture.depth() != 32) return {};
+    const auto rowBytes = static_cast<std::size_t>(blocks.width()) * 4;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
+        auto* to = reinterpret_cast<std::uint32_t*>(blocks.scanLine(y * factor));
+        for (int x = 0; x < picture.width(); ++x)
+            std::fill_n(to + static_cast<std::ptrdiff_t>(x) * factor, factor, from[x]);
+        for (int copy = 1; copy < factor; ++copy) std::memcpy(blocks.scanLine(y * factor + copy), to, rowBytes);
+    }
+    return blocks;
 }

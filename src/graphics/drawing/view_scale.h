@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -26,4 +27,10 @@ struct ViewScale {
     QPointF CentreOf(QPoint view) const;
     // The view size of a widget size.
     QSize ToView(QSize widget) const;
+    // A whole factor, the same both ways, drawn sharp: each pixel becomes a block.
+    int WholeSharpFactor() const;
 };
+
+// A 32-bit picture with each pixel copied into a factor x factor block: a sharp whole factor
+// drawn faster than a general scaler does it.
+QImage InBlocks(const QImage& picture, int factor);

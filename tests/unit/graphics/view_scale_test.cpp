@@ -30,4 +30,22 @@ TEST(ViewScale, PixelsGoThereAndBack) {
     EXPECT_FALSE(three.IsIdentity());
 }
 
+// Blocks are what the nearest-pixel scaler gives, and only whole sharp factors take them.
+TEST(ViewScale, BlocksAreTheNearestPixels) {
+    QImage picture(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) picture.setPixel(x, y, qRgb(x * 30, y * 50, (x * y) % 256));
+    }
+    for (int factor : {1, 2, 3, 8}) {
+        QImage blocks = InBlocks(picture, factor);
+        EXPECT_EQ(blocks, picture.scaled(7 * factor, 5 * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation))
+            << factor;
+    }
+    EXPECT_TRUE(InBlocks(picture.convertToFormat(QImage::Format_RGB888), 2).isNull());
+    EXPECT_EQ((ViewScale{3, 3}).WholeSharpFactor(), 3);
+    EXPECT_EQ((ViewScale{3, 3, true}).WholeSharpFactor(), 0);
+    EXPECT_EQ((ViewScale{2.5, 2.5}).WholeSharpFactor(), 0);
+    EXPECT_EQ((ViewScale{2, 3}).WholeSharpFactor(), 0);
+}
+
 }  // namespace
