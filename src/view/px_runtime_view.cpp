@@ -246,7 +246,28 @@ QImage CPXRuntimeView::ShownAtOwnSize() {
     QImage shown = grab().toImage();
     QSize own = ViewSize();
     if (shown.size() == own) return shown;
-    return shown.scaled(own, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    CVantorixMenuPage* page = document.CurrentPage();
+    if (transitionFrame || !page || !document.RedrawEnabled() || document.SwitchingPage()) {
+        // What the screen shows, brought back pixel by pixel.
+        return shown.scaled(own, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    // The page painted again at its own pixels, exact whatever the filter; the object windows
+    // (videos, Flash) as they show, brought back to their rectangles.
+    CDIBSMemDC dc(QRect(QPoint(), own), ColorOf(document.Project()->info.windowBackColor));
+    PaintPage(*page, dc, true);
+    if (dc.Painter().isActive()) dc.Painter().end();
+    QImage image = dc.Image();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale.smooth);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible() || child->isWindow()) continue;
+        QRect at = scale.ToViewCovering(child->geometry());
+        qreal ratio = shown.devicePixelRatio();
+        painter.drawImage(
+            QRectF(at), shown,
+            QRectF(QPointF(child->geometry().topLeft()) * ratio, QSizeF(child->geometry().size()) * ratio));
+    }
+    return image;
 }
 
 void CPXRuntimeView::BeginCapture(CObjectView& object, int, bool repeat) {

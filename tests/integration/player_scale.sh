@@ -59,6 +59,8 @@ run sharp2 --scale 2
 run fit --scale fit
 [ "$(size fit-window.png)" = 1600x1200 ] || fail "--scale fit on 1600x1200 gives $(size fit-window.png)"
 [ "$(debug_texts fit.jsonl)" = "one;two;" ] || fail "clicks through the fitted window said '$(debug_texts fit.jsonl)'"
+[ "$(compare -metric AE one-page.png fit-page.png null: 2>&1)" = 0 ] || fail "shot of the fitted window differs from shot at 1x"
+[ "$(compare -metric AE one-page.png smooth-page.png null: 2>&1)" = 0 ] || fail "shot at a smooth 2x differs from shot at 1x"
 run stretch --scale stretch
 [ "$(size stretch-window.png)" = 200x150 ] || fail "--scale stretch starts at the page's size: $(size stretch-window.png)"
 
