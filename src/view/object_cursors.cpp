@@ -291,6 +291,16 @@ std::optional<QCursor> CursorForKind(int kind) {
     }
 }
 
+QCursor ScaledCursor(const QCursor& cursor, const ViewScale& scale) {
+    QPixmap picture = cursor.pixmap();
+    if (scale.IsIdentity() || cursor.shape() != Qt::BitmapCursor || picture.isNull()) return cursor;
+    QSize size = scale.ToWidget(picture.size());
+    QPixmap scaled =
+        picture.scaled(size, Qt::IgnoreAspectRatio, scale.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    QPoint hotSpot = scale.ToWidget(QRect(cursor.hotSpot(), QSize(0, 0))).topLeft();
+    return QCursor(scaled, hotSpot.x(), hotSpot.y());
+}
+
 QPixmap CursorPixmapForKind(int kind) {
     const QCursor* drawn = DrawnCursor(kind);
     return drawn ? drawn->pixmap() : QPixmap();

@@ -78,7 +78,7 @@ void CPXRuntimeView::ShowIntro() {
 }
 
 void CPXRuntimeView::SetObjectCursor(int kind) {
-    if (std::optional<QCursor> cursor = CursorForKind(kind)) setCursor(*cursor);
+    if (std::optional<QCursor> cursor = CursorForKind(kind)) setCursor(ScaledCursor(*cursor, scale));
 }
 
 CVantorixBaseObject* CPXRuntimeView::ObjectAt(QPoint point) const {

@@ -68,4 +68,19 @@ TEST(ObjectCursors, SystemAndUnknownKinds) {
     }
 }
 
+// On a scaled page a drawn cursor is as large, its hot spot on the same pixel of its picture;
+// the desktop's own cursors are left to the desktop.
+TEST(ObjectCursors, ScaleWithThePage) {
+    OffscreenApplication();
+    QCursor hand = *CursorForKind(1);
+    QCursor scaled = ScaledCursor(hand, ViewScale{3, 3});
+    EXPECT_EQ(scaled.pixmap().size(), QSize(96, 96));
+    EXPECT_EQ(scaled.hotSpot(), QPoint(21, 3));
+    QImage small = hand.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage large = scaled.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(large.pixel(22, 4), small.pixel(7, 1)) << "sharp: the hot spot's pixel, three times as large";
+    EXPECT_EQ(ScaledCursor(hand, ViewScale{}).pixmap().cacheKey(), hand.pixmap().cacheKey());
+    EXPECT_EQ(ScaledCursor(*CursorForKind(3), ViewScale{3, 3}).shape(), Qt::CrossCursor);
+}
+
 }  // namespace
