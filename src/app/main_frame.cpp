@@ -283,7 +283,7 @@ void CMainFrame::ApplyScale() {
         setFixedSize(window);
     }
     view->setGeometry(rect());
-    view->SetScale(windowScale.ForPage(pageSize, size(), workArea));
+    view->SetScale(shown);
     ApplyWindowShape();
 }
 
